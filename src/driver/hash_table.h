@@ -1,0 +1,60 @@
+// A table of named entries with fixed-size data, as the preprocessor keeps
+// its macros. Entries live in blocks taken from the host's heap and are
+// never moved, so a pointer to an entry's data stays valid while the entry
+// is in use; removed entries go to a free list and are reused. The bucket
+// function is fixed (a 16-bit word sum times 59000) so that entries are
+// visited in the same order on every machine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zs {
+
+/// Status of a successful table operation (the preprocessor's PP_OK).
+inline constexpr int HASH_OK = -2;
+/// Status when the heap is exhausted (the preprocessor's -10109).
+inline constexpr int HASH_NO_MEMORY = -10109;
+/// Largest bucket hint accepted by `txt_hash_create`.
+inline constexpr unsigned HASH_MAX_BUCKETS = 16384;
+
+/// An entry: two links, then the data, whose first member is the name.
+struct HashLink {
+    HashLink* next;
+    HashLink* prev;
+};
+
+struct HashTable {
+    HashLink* buckets = nullptr;  // bucket anchors
+    HashLink free_entries{};      // anchor of the entries not in use
+    HashLink blocks{};            // anchor of the allocated blocks
+    std::size_t entry_size = 0;   // links + data
+    std::size_t data_size = 0;
+    unsigned bucket_mask = 0;
+    unsigned entries_per_block = 0;
+    unsigned bucket_count() const { return bucket_mask + 1; }
+};
+
+/// Creates a table whose bucket count is the smallest power of two that is
+/// at least `bucket_hint` and at least 32. Returns HASH_OK, or
+/// HASH_NO_MEMORY (hint above 16384, or no memory; `*table` then null).
+int txt_hash_create(HashTable** table, std::size_t data_size, unsigned bucket_hint,
+                    unsigned entries_per_block);
+/// The bucket index of a name.
+unsigned txt_hash_bucket(const HashTable& table, std::string_view name);
+/// The data of the entry named `name` (names compared exactly), or null.
+void* txt_hash_find(const HashTable& table, std::string_view name);
+/// Inserts `name`: 1 if present already, 0 when inserted (`*data` then
+/// points at the new entry's data, name copied, rest NUL), or
+/// HASH_NO_MEMORY.
+int txt_hash_insert(HashTable& table, std::string_view name, void** data = nullptr);
+/// Takes the entry whose data is `data` out of its bucket onto the free list.
+void txt_hash_remove(HashTable& table, void* data);
+/// Calls `fn(data, context)` for each entry, bucket by bucket and along each
+/// list, until a call returns non-zero; returns that value, or 0.
+int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), void* context);
+/// Releases every block and the table.
+void txt_hash_destroy(HashTable* table);
+
+}  // namespace zs

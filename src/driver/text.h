@@ -1,0 +1,71 @@
+// Character classes and the small text and path routines that the list
+// readers, the preprocessor and the tokenizer share. The classes are those
+// of the "C" locale, held in our own table so that bytes 0x80 and above
+// (code page 437 text) never reach <cctype> as negative values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zs {
+
+/// Class bits of `char_class`.
+enum CharClassBits : std::uint8_t {
+    CC_SPACE = 0x01,
+    CC_DIGIT = 0x02,
+    CC_UPPER = 0x04,
+    CC_LOWER = 0x08,
+    CC_PUNCT = 0x10,
+    CC_CONTROL = 0x20,
+};
+
+/// The class bits of every byte value; bytes 0x80 to 0xFF have none.
+extern const std::uint8_t char_class[256];
+
+inline bool is_space(char c) { return char_class[static_cast<unsigned char>(c)] & CC_SPACE; }
+inline bool is_digit(char c) { return char_class[static_cast<unsigned char>(c)] & CC_DIGIT; }
+inline bool is_upper(char c) { return char_class[static_cast<unsigned char>(c)] & CC_UPPER; }
+inline bool is_lower(char c) { return char_class[static_cast<unsigned char>(c)] & CC_LOWER; }
+inline bool is_alpha(char c) {
+    return char_class[static_cast<unsigned char>(c)] & (CC_UPPER | CC_LOWER);
+}
+inline bool is_alnum(char c) {
+    return char_class[static_cast<unsigned char>(c)] & (CC_UPPER | CC_LOWER | CC_DIGIT);
+}
+inline bool is_xdigit(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+/// Upper-cases "a" to "z" only.
+inline char to_upper(char c) { return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+/// Upper-cases "a" to "z" of a NUL-terminated text in place.
+void txt_upper(char* text);
+void txt_upper(std::string& text);
+
+/// The first character of `text` that is not of class space (the NUL at
+/// the latest).
+const char* txt_skip_space(const char* text);
+char* txt_skip_space(char* text);
+/// The first space character of `text`, or its NUL.
+const char* txt_skip_word(const char* text);
+
+/// Longest directory part and file-name part that `txt_split_path` keeps.
+inline constexpr std::size_t DIR_MAX = 99;
+inline constexpr std::size_t NAME_MAX = 13;
+inline constexpr std::size_t PATH_MAX_CHARS = 127;
+
+/// Upper-cases `path` in place and splits it at the last '\' (else the last
+/// ':'): the directory (up to and including the separator, at most 99
+/// characters) and the name (at most 13).
+void txt_split_path(std::string& directory, std::string& name, char* path);
+void txt_split_path(std::string& directory, std::string& name, std::string& path);
+
+/// Appends "." and `extension` when the file-name part of `path` has no
+/// dot. Returns -2 (done, or nothing to do) or -1 (the result would be
+/// longer than `limit`; `path` unchanged).
+int txt_default_extension(std::string& path, std::string_view extension, std::size_t limit);
+
+/// Bounded copy: at most `size` - 1 bytes of `src` and a NUL into `dst`.
+void txt_copy(char* dst, std::size_t size, std::string_view src);
+
+}  // namespace zs

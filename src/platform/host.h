@@ -1,0 +1,129 @@
+// The host behind one interface. Everything the program needs of the
+// operating system (console, environment, text files, directory search,
+// clock, heap and process exit) goes through `Host`, so that the rest of the
+// program never touches the host directly and the tests can run it on
+// `FakeHost`, which keeps files in memory.
+//
+// The program thinks in MS-DOS terms: paths use '\' (and "A:" drive
+// prefixes), names are upper case, text files have CR LF line ends and may
+// end at a Ctrl-Z byte. The real host maps these onto the file system it
+// runs on (see dos_path.h and text_mode.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zs {
+
+/// Local date and time as the popularity listing prints it.
+struct DateTime {
+    int day = 1;
+    int month = 1;
+    int year = 1980;
+    int hour = 0;
+    int minute = 0;
+};
+
+/// Attribute bits of a directory entry, as DOS gives them.
+inline constexpr std::uint8_t ATTR_HIDDEN = 0x02;
+inline constexpr std::uint8_t ATTR_SYSTEM = 0x04;
+inline constexpr std::uint8_t ATTR_VOLUME = 0x08;
+inline constexpr std::uint8_t ATTR_DIRECTORY = 0x10;
+
+/// One match of a directory search: the name (upper case, no directory)
+/// and its attribute byte.
+struct DirEntry {
+    std::string name;
+    std::uint8_t attributes = 0;
+};
+
+/// A text file opened for reading, in DOS text mode: a CR before LF is
+/// dropped and a Ctrl-Z byte ends the file. The whole text is held in
+/// memory, so reading a line costs no system call.
+class InputFile {
+public:
+    virtual ~InputFile() = default;
+    /// Reads as `fgets` does: at most size - 1 bytes up to and including the
+    /// next '\n', then a NUL. Returns false at the end of the file (nothing
+    /// read) or after a read error (see `failed`).
+    virtual bool read_line(char* buffer, std::size_t size) = 0;
+    /// True once a read has failed (as `ferror`).
+    virtual bool failed() const = 0;
+    /// Closes the file; false if closing failed. Called at most once.
+    virtual bool close() = 0;
+};
+
+/// A text file opened for writing (created or emptied). Text is written as
+/// given, with LF line ends.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    /// Appends bytes; false if the write failed.
+    virtual bool write(std::string_view bytes) = 0;
+    /// Flushes and closes; false if that failed. Called at most once.
+    virtual bool close() = 0;
+};
+
+/// Thrown by a host whose `exit` must not end the process (the fake host,
+/// so that fatal paths can be tested in process).
+struct ExitRequest {
+    int status;
+};
+
+/// The operating system as the program sees it.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    /// Writes bytes to standard output (the console).
+    virtual void write_out(std::string_view bytes) = 0;
+    /// Writes bytes to standard error.
+    virtual void write_err(std::string_view bytes) = 0;
+    /// The value of an environment variable, or none if it is not set.
+    virtual std::optional<std::string> get_env(std::string_view name) = 0;
+
+    /// Opens a text file for reading; null if it cannot be opened. `path` is
+    /// a DOS path ('\' separators, any letter case).
+    virtual std::unique_ptr<InputFile> open_read(std::string_view path) = 0;
+    /// Opens (creates or empties) a text file for writing; null on failure.
+    virtual std::unique_ptr<OutputFile> open_write(std::string_view path) = 0;
+    /// True if the file can be opened for reading.
+    virtual bool file_exists(std::string_view path) = 0;
+    /// Deletes a file; false if it did not exist or could not be deleted.
+    virtual bool delete_file(std::string_view path) = 0;
+    /// Directory search: every entry whose name matches the wildcard
+    /// pattern of the name part of `pattern` ('*' any run, '?' one
+    /// character, any letter case), in the directory that `pattern` names;
+    /// names in upper case, sorted by name.
+    virtual std::vector<DirEntry> find_files(std::string_view pattern) = 0;
+
+    /// The current local date and time.
+    virtual DateTime now() = 0;
+
+    /// Heap blocks for the program's pools and large records; null when
+    /// memory is exhausted (a test host can fail on purpose).
+    virtual void* allocate(std::size_t size) = 0;
+    virtual void release(void* block) = 0;
+
+    /// Ends the program with an exit status (after flushing the console).
+    [[noreturn]] virtual void exit(int status) = 0;
+};
+
+/// The host the program runs on. Set once at start (`set_host`), or by a
+/// test for its own duration.
+Host& host();
+/// Installs a host and returns the previous one (may be null).
+Host* set_host(Host* h);
+
+/// Shorthands for the heap of the current host.
+inline void* plat_alloc(std::size_t size) { return host().allocate(size); }
+inline void plat_free(void* block) {
+    if (block != nullptr) host().release(block);
+}
+
+}  // namespace zs
