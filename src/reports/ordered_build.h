@@ -1,0 +1,18 @@
+// The ordered build files (-b): for each input list a BLD list naming the
+// same entries in popularity order, headed by the list's header line and two
+// comment lines saying where it comes from. Entries with a procedure are
+// written as compiled objects (OB3).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace zs {
+
+/// Writes `output_bld_files`[input_index] (upper case, default extension
+/// BLD) from the sorted `source_files`; `input_name` is the input file's name
+/// with its default extension. Rewrites each entry's path in place (last '.'
+/// becomes a tab). Error 1 if the file cannot be opened.
+void rpt_ordered_bld(std::size_t input_index, const std::string& input_name);
+
+}  // namespace zs
