@@ -1,0 +1,162 @@
+// The preprocessor's face to its clients. A client opens a `Preprocessor`
+// on one file, applies the command-line settings, reads finished logical
+// lines until PP_EOF and closes it:
+//
+//     Preprocessor* pp;
+//     if (pp_open(name, false, true, true, false, diag_callback, &pp) == PP_OK) {
+//         pp_apply_options(pp);
+//         while (pp_read_source_line(pp, line, PP_UPPER_CASE) == PP_OK) ...
+//         pp_close(pp);
+//     }
+//
+// Everything an instance knows (its source stack, macros, conditional
+// stack, comment state and search paths) lives in the record, so each file
+// starts fresh and instances share nothing but the constant message table.
+// The record is one heap block from the host, so a test can fail it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "driver/message_entry.h"
+#include "platform/host.h"
+
+namespace zs {
+
+struct HashTable;
+
+/// Statuses of the preprocessor's operations.
+inline constexpr int PP_OK = -2;
+inline constexpr int PP_EOF = -36;
+inline constexpr int PP_LINE_FAILED = -1;
+inline constexpr int PP_UNKNOWN_DIRECTIVE = -10133;
+
+/// Case modes of `pp_read_source_line`.
+inline constexpr int PP_UPPER_CASE = -3;
+inline constexpr int PP_KEEP_CASE = -4;
+
+/// Message codes of `pp_messages`.
+inline constexpr int PP_MSG_UNEXPECTED_EOF = -10100;
+inline constexpr int PP_MSG_CANNOT_OPEN = -10101;
+inline constexpr int PP_MSG_DIVIDE_BY_ZERO = -10102;
+inline constexpr int PP_MSG_CANNOT_CLOSE = -10103;
+inline constexpr int PP_MSG_INCLUDE_DEPTH = -10104;
+inline constexpr int PP_MSG_INCLUDE_EXPECTED = -10105;
+inline constexpr int PP_MSG_INCLUDE_MISMATCH = -10106;
+inline constexpr int PP_MSG_CANNOT_EXPAND_IF = -10107;
+inline constexpr int PP_MSG_IF_DEPTH = -10108;
+inline constexpr int PP_MSG_NO_MEMORY = -10109;
+inline constexpr int PP_MSG_BAD_DEFINE_NAME = -10110;
+inline constexpr int PP_MSG_BAD_DEFINITION = -10111;
+inline constexpr int PP_MSG_UNDEF_MISSING = -10112;
+inline constexpr int PP_MSG_UNDEF_BAD = -10113;
+inline constexpr int PP_MSG_LINE_BAD = -10114;
+inline constexpr int PP_MSG_LINE_OVERFLOW = -10115;
+inline constexpr int PP_MSG_LINE_SPACE = -10116;
+inline constexpr int PP_MSG_LINE_NO_NAME = -10117;
+inline constexpr int PP_MSG_READ_FAILED = -10118;
+inline constexpr int PP_MSG_EXPECTED_PAREN = -10119;
+inline constexpr int PP_MSG_BAD_ARGUMENTS = -10120;
+inline constexpr int PP_MSG_DUPLICATE = -10121;
+inline constexpr int PP_MSG_CIRCULAR = -10122;
+inline constexpr int PP_MSG_UNDEF_UNKNOWN = -10123;
+inline constexpr int PP_MSG_CIRCULAR_UNDEF = -10124;
+inline constexpr int PP_MSG_NESTED_COMMENT = -10125;
+inline constexpr int PP_MSG_UNRECOGNISED = -10126;
+inline constexpr int PP_MSG_ELSE_UNMATCHED = -10127;
+inline constexpr int PP_MSG_ENDIF_UNMATCHED = -10128;
+inline constexpr int PP_MSG_MISMATCHED_QUOTE = -10129;
+inline constexpr int PP_MSG_INCLUDE_PATH_LONG = -10130;
+inline constexpr int PP_MSG_BAD_IF = -10131;
+inline constexpr int PP_MSG_MISSING_IDENT = -10132;
+
+/// The preprocessor's message table, ended by a row of code 0.
+extern const MessageEntry pp_messages[];
+
+/// Fixed sizes: one line buffer (511 characters and a NUL), the include
+/// frames, the open conditional levels, the widths of frame texts.
+inline constexpr int PP_LINE_SIZE = 512;
+inline constexpr int PP_MAX_FRAMES = 16;
+inline constexpr int PP_MAX_IF_DEPTH = 31;
+inline constexpr int PP_NAME_MAX = 13;
+inline constexpr int PP_DIR_MAX = 99;
+inline constexpr int PP_PATH_MAX = 127;
+inline constexpr int PP_MESSAGE_MAX = 199;
+
+/// Where messages go; the same form as `diag_callback`.
+using PpErrorCallback = void (*)(int code, int severity, std::string_view file_name,
+                                 std::int32_t line, std::string_view text);
+
+/// One level of the source stack.
+struct SourceFrame {
+    std::unique_ptr<InputFile> file;    ///< open file, or null once closed
+    char name[PP_NAME_MAX + 1] = {};    ///< name part, upper case: what messages show
+    char directory[PP_DIR_MAX + 1] = {};  ///< directory part with its separator, or empty
+    std::int32_t line = 0;              ///< physical lines read so far
+};
+
+/// One `-I` directory, ending in '\'; a heap block of its own.
+struct SearchPath {
+    SearchPath* next;
+    char text[PP_DIR_MAX + 2];
+};
+
+/// One open input with everything it has defined.
+struct Preprocessor {
+    SourceFrame frames[PP_MAX_FRAMES];
+    int current = 0;                      ///< index of the top frame
+    HashTable* macros = nullptr;
+    bool warn_duplicate = false;
+    bool in_comment = false;
+    bool compact = false;
+    bool pass_unknown = false;
+    bool c_quotes = false;
+    bool input_ended = false;             ///< frame 0 has ended: nothing more to read
+    char main_directory[PP_DIR_MAX + 1] = {};
+    std::uint8_t before_else[PP_MAX_IF_DEPTH + 1] = {};  ///< index = level (1 to 31)
+    std::int16_t if_depth = 0;
+    PpErrorCallback callback = nullptr;
+    std::int16_t state = 0;               ///< 1 open, 0 closed
+    SearchPath* search_paths = nullptr;   ///< in the order added
+    std::uint32_t circular_pass = 0;      ///< generation of the circularity test
+};
+
+/// Opens `name` (upper-cased in place) and gives a new instance in `*out`.
+/// Returns PP_OK, -10101 (cannot open; reported) or -10109 (no memory).
+int pp_open(char* name, bool compact, bool warn_duplicate, bool pass_unknown, bool c_quotes,
+            PpErrorCallback callback, Preprocessor** out);
+int pp_open(std::string& name, bool compact, bool warn_duplicate, bool pass_unknown,
+            bool c_quotes, PpErrorCallback callback, Preprocessor** out);
+
+/// Predefines _ZELSCAN, then applies every -D, every -U and every -I
+/// setting, in that order.
+void pp_apply_options(Preprocessor* pp);
+
+/// Reads the next logical line, expanded, into `buffer` (at most size - 1
+/// characters). Returns PP_OK, PP_EOF, PP_UNKNOWN_DIRECTIVE,
+/// PP_LINE_FAILED or a message code.
+int pp_read_line(Preprocessor* pp, char* buffer, int size);
+
+/// The client's reader: the next non-blank line into `buffer` (at least
+/// 512 bytes), upper-cased from its first non-blank character with
+/// PP_UPPER_CASE. Returns PP_OK or PP_EOF (also after a failure).
+int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode);
+
+/// The current frame's directory, name and line. Returns PP_OK.
+int pp_current_position(const Preprocessor* pp, std::string& dir, std::string& name,
+                        std::int32_t& line);
+
+/// The current frame's line number.
+std::int32_t pp_current_line(const Preprocessor* pp);
+
+/// Closes every open file, releases the macros and the record. Returns
+/// PP_OK or -10103. Null or a closed instance: PP_OK.
+int pp_close(Preprocessor* pp);
+
+/// Formats a message of `pp_messages` and hands it to the callback at the
+/// current position. Returns the code.
+int pp_report(const Preprocessor* pp, int code, ...);
+
+}  // namespace zs
