@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +125,11 @@ Host* set_host(Host* h);
 inline void* plat_alloc(std::size_t size) { return host().allocate(size); }
 inline void plat_free(void* block) {
     if (block != nullptr) host().release(block);
+}
+/// Ends the program through the current host (which may throw instead).
+[[noreturn]] inline void plat_exit(int status) {
+    host().exit(status);
+    std::abort();  // a host's exit never returns
 }
 
 }  // namespace zs
