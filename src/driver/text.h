@@ -4,6 +4,7 @@
 // (code page 437 text) never reach <cctype> as negative values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ enum CharClassBits : std::uint8_t {
 };
 
 /// The class bits of every byte value; bytes 0x80 to 0xFF have none.
-extern const std::uint8_t char_class[256];
+extern const std::array<std::uint8_t, 256> char_class;
 
 inline bool is_space(char c) { return char_class[static_cast<unsigned char>(c)] & CC_SPACE; }
 inline bool is_digit(char c) { return char_class[static_cast<unsigned char>(c)] & CC_DIGIT; }

@@ -1,0 +1,150 @@
+// Named entries in circular doubly linked bucket lists. Entry blocks come
+// from the host's heap, a block at a time, and removed entries are kept on
+// a free list, so defining and removing short-lived entries costs no heap
+// traffic once a block exists.
+#include "driver/hash_table.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/host.h"
+
+namespace zs {
+
+namespace {
+
+void anchor_init(HashLink& anchor) { anchor.next = anchor.prev = &anchor; }
+
+void link_append(HashLink& anchor, HashLink* link) {
+    link->prev = anchor.prev;
+    link->next = &anchor;
+    anchor.prev->next = link;
+    anchor.prev = link;
+}
+
+void link_unlink(HashLink* link) {
+    link->prev->next = link->next;
+    link->next->prev = link->prev;
+}
+
+char* data_of(HashLink* entry) { return reinterpret_cast<char*>(entry + 1); }
+HashLink* entry_of(void* data) { return static_cast<HashLink*>(data) - 1; }
+
+// Each block starts with its own link in the block list, then the entries.
+bool add_block(HashTable& table) {
+    std::size_t bytes = sizeof(HashLink) + table.entry_size * table.entries_per_block;
+    auto* block = static_cast<char*>(plat_alloc(bytes));
+    if (block == nullptr) return false;
+    link_append(table.blocks, reinterpret_cast<HashLink*>(block));
+    char* entries = block + sizeof(HashLink);
+    for (unsigned i = 0; i < table.entries_per_block; ++i)
+        link_append(table.free_entries, reinterpret_cast<HashLink*>(entries + i * table.entry_size));
+    return true;
+}
+
+}  // namespace
+
+int txt_hash_create(HashTable** table, std::size_t data_size, unsigned bucket_hint,
+                    unsigned entries_per_block) {
+    *table = nullptr;
+    if (bucket_hint > HASH_MAX_BUCKETS) return HASH_NO_MEMORY;
+    unsigned count = 32;
+    while (count < bucket_hint) count <<= 1;
+    // The table and its bucket anchors are one heap block.
+    void* raw = plat_alloc(sizeof(HashTable) + count * sizeof(HashLink));
+    if (raw == nullptr) return HASH_NO_MEMORY;
+    auto* t = new (raw) HashTable;
+    t->buckets = reinterpret_cast<HashLink*>(static_cast<char*>(raw) + sizeof(HashTable));
+    for (unsigned i = 0; i < count; ++i) anchor_init(t->buckets[i]);
+    anchor_init(t->free_entries);
+    anchor_init(t->blocks);
+    // Entries are aligned for pointers so any data record can live in them.
+    std::size_t align = alignof(std::max_align_t);
+    t->data_size = data_size;
+    t->entry_size = (sizeof(HashLink) + data_size + align - 1) / align * align;
+    t->bucket_mask = count - 1;
+    t->entries_per_block = entries_per_block == 0 ? 1 : entries_per_block;
+    *table = t;
+    return HASH_OK;
+}
+
+// Sum of 16-bit words (first character of a pair the high byte, the second
+// sign-extended into the low byte), times 59000, bits 3 to 15.
+unsigned txt_hash_bucket(const HashTable& table, std::string_view name) {
+    std::uint16_t sum = 0;
+    std::size_t i = 0;
+    for (; i + 1 < name.size(); i += 2) {
+        auto high = static_cast<std::uint16_t>(static_cast<unsigned char>(name[i]) << 8);
+        auto low = static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<signed char>(name[i + 1])));
+        sum = static_cast<std::uint16_t>(sum + static_cast<std::uint16_t>(high | low));
+    }
+    if (i < name.size())
+        sum = static_cast<std::uint16_t>(sum + (static_cast<unsigned char>(name[i]) << 8));
+    auto product = static_cast<std::uint16_t>(static_cast<std::uint32_t>(sum) * 59000u);
+    return (product >> 3) & table.bucket_mask;
+}
+
+namespace {
+
+bool name_equals(const char* data, std::size_t data_size, std::string_view name) {
+    if (name.size() > data_size) return false;
+    if (std::memcmp(data, name.data(), name.size()) != 0) return false;
+    return name.size() == data_size || data[name.size()] == '\0';
+}
+
+}  // namespace
+
+void* txt_hash_find(const HashTable& table, std::string_view name) {
+    HashLink& anchor = table.buckets[txt_hash_bucket(table, name)];
+    for (HashLink* e = anchor.next; e != &anchor; e = e->next)
+        if (name_equals(data_of(e), table.data_size, name)) return data_of(e);
+    return nullptr;
+}
+
+int txt_hash_insert(HashTable& table, std::string_view name, void** data) {
+    if (void* found = txt_hash_find(table, name)) {
+        if (data != nullptr) *data = found;
+        return 1;
+    }
+    if (table.free_entries.next == &table.free_entries && !add_block(table))
+        return HASH_NO_MEMORY;
+    HashLink* entry = table.free_entries.next;
+    link_unlink(entry);
+    link_append(table.buckets[txt_hash_bucket(table, name)], entry);
+    char* d = data_of(entry);
+    std::memset(d, 0, table.data_size);
+    std::memcpy(d, name.data(), std::min(name.size(), table.data_size));
+    if (data != nullptr) *data = d;
+    return 0;
+}
+
+void txt_hash_remove(HashTable& table, void* data) {
+    HashLink* entry = entry_of(data);
+    link_unlink(entry);
+    link_append(table.free_entries, entry);
+}
+
+int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), void* context) {
+    for (unsigned b = 0; b <= table.bucket_mask; ++b) {
+        HashLink& anchor = table.buckets[b];
+        for (HashLink* e = anchor.next; e != &anchor;) {
+            HashLink* next = e->next;  // the function may remove the entry
+            if (int r = fn(data_of(e), context)) return r;
+            e = next;
+        }
+    }
+    return 0;
+}
+
+void txt_hash_destroy(HashTable* table) {
+    if (table == nullptr) return;
+    for (HashLink* b = table->blocks.next; b != &table->blocks;) {
+        HashLink* next = b->next;
+        plat_free(b);
+        b = next;
+    }
+    table->~HashTable();
+    plat_free(table);
+}
+
+}  // namespace zs
