@@ -1,0 +1,46 @@
+// Block pools for the program's small records. An Arena hands out room from
+// equally sized heap blocks, back to back with no gap and no rounding, and is
+// released only as a whole. Besides the newest block it keeps the free room
+// that was left in the block before it, so a request that does not fit the
+// newest block can still use that remainder before a new block is taken.
+//
+// Carving does no alignment: callers carve whole records (whose sizes are
+// multiples of their alignment, as are the block headers), and a caller that
+// mixes in raw text rounds the text's size up itself.
+#pragma once
+
+#include <cstdint>
+
+namespace zs {
+
+/// Bytes of room in every block of the program's Arenas.
+inline constexpr std::uint16_t ARENA_BLOCK_SIZE = 1024;
+
+/// Header of a block; `block_size` bytes of room follow it.
+struct ArenaBlock {
+    ArenaBlock* next;  ///< the next (newer) block, null in the newest
+};
+
+/// A pool of blocks. A new Arena has every field zero except `block_size`.
+struct Arena {
+    ArenaBlock* first_block;  ///< oldest block, null while there is none
+    ArenaBlock* last_block;   ///< newest block
+    char* free_position;      ///< free room of the newest block: start ...
+    char* block_end;          ///< ... and end
+    char* previous_free;      ///< free room left in the block before it: start ...
+    char* previous_end;       ///< ... and end
+    std::uint16_t block_size;
+};
+
+/// A new empty Arena, or null when `block_size` is below 2 or the heap is
+/// exhausted. Reports nothing.
+Arena* mdl_arena_new(std::uint16_t block_size);
+
+/// `size` bytes of room, or null when `size` is 0, exceeds the block size or
+/// no new block can be had (the Arena is then unchanged). Reports nothing.
+void* mdl_arena_alloc(Arena* arena, std::uint16_t size);
+
+/// Releases every block and then the Arena itself; null is ignored.
+void mdl_arena_free(Arena* arena);
+
+}  // namespace zs
