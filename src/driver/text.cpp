@@ -60,10 +60,10 @@ void txt_split_path(std::string& directory, std::string& name, std::string& path
     if (sep == std::string::npos) sep = path.rfind(':');
     if (sep == std::string::npos) {
         directory.clear();
-        name = path.substr(0, NAME_MAX);
+        name = path.substr(0, FILE_NAME_MAX);
     } else {
         directory = path.substr(0, std::min(sep + 1, DIR_MAX));
-        name = path.substr(sep + 1, NAME_MAX);
+        name = path.substr(sep + 1, FILE_NAME_MAX);
     }
 }
 

@@ -52,7 +52,7 @@ const char* txt_skip_word(const char* text);
 
 /// Longest directory part and file-name part that `txt_split_path` keeps.
 inline constexpr std::size_t DIR_MAX = 99;
-inline constexpr std::size_t NAME_MAX = 13;
+inline constexpr std::size_t FILE_NAME_MAX = 13;
 inline constexpr std::size_t PATH_MAX_CHARS = 127;
 
 /// Upper-cases `path` in place and splits it at the last '\' (else the last
