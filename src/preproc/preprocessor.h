@@ -91,10 +91,10 @@ using PpErrorCallback = void (*)(int code, int severity, std::string_view file_n
 
 /// One level of the source stack.
 struct SourceFrame {
-    std::unique_ptr<InputFile> file;    ///< open file, or null once closed
-    char name[PP_NAME_MAX + 1] = {};    ///< name part, upper case: what messages show
+    std::unique_ptr<InputFile> file;      ///< open file, or null once closed
+    char name[PP_NAME_MAX + 1] = {};      ///< name part, upper case: what messages show
     char directory[PP_DIR_MAX + 1] = {};  ///< directory part with its separator, or empty
-    std::int32_t line = 0;              ///< physical lines read so far
+    std::int32_t line = 0;                ///< physical lines read so far
 };
 
 /// One `-I` directory, ending in '\'; a heap block of its own.
@@ -106,29 +106,29 @@ struct SearchPath {
 /// One open input with everything it has defined.
 struct Preprocessor {
     SourceFrame frames[PP_MAX_FRAMES];
-    int current = 0;                      ///< index of the top frame
+    int current = 0;  ///< index of the top frame
     HashTable* macros = nullptr;
     bool warn_duplicate = false;
     bool in_comment = false;
     bool compact = false;
     bool pass_unknown = false;
     bool c_quotes = false;
-    bool input_ended = false;             ///< frame 0 has ended: nothing more to read
+    bool input_ended = false;  ///< frame 0 has ended: nothing more to read
     char main_directory[PP_DIR_MAX + 1] = {};
     std::uint8_t before_else[PP_MAX_IF_DEPTH + 1] = {};  ///< index = level (1 to 31)
     std::int16_t if_depth = 0;
     PpErrorCallback callback = nullptr;
-    std::int16_t state = 0;               ///< 1 open, 0 closed
-    SearchPath* search_paths = nullptr;   ///< in the order added
-    std::uint32_t circular_pass = 0;      ///< generation of the circularity test
+    std::int16_t state = 0;              ///< 1 open, 0 closed
+    SearchPath* search_paths = nullptr;  ///< in the order added
+    std::uint32_t circular_pass = 0;     ///< generation of the circularity test
 };
 
 /// Opens `name` (upper-cased in place) and gives a new instance in `*out`.
 /// Returns PP_OK, -10101 (cannot open; reported) or -10109 (no memory).
 int pp_open(char* name, bool compact, bool warn_duplicate, bool pass_unknown, bool c_quotes,
             PpErrorCallback callback, Preprocessor** out);
-int pp_open(std::string& name, bool compact, bool warn_duplicate, bool pass_unknown,
-            bool c_quotes, PpErrorCallback callback, Preprocessor** out);
+int pp_open(std::string& name, bool compact, bool warn_duplicate, bool pass_unknown, bool c_quotes,
+            PpErrorCallback callback, Preprocessor** out);
 
 /// Predefines _ZELSCAN, then applies every -D, every -U and every -I
 /// setting, in that order.

@@ -1,0 +1,235 @@
+// Macro definitions and their table. Object-like texts are stored as
+// written; function-like texts are stored encoded, each parameter name
+// replaced by its four-byte mark (PARAM_MARK, PARAM_MARK, '0' + index,
+// PARAM_MARK), so expansion finds parameters as macros of their own.
+//
+// The circularity test follows every name of a new definition through the
+// table. The table never holds a cycle, so a path can only come back to
+// the new macro itself; a macro once found not to lead there is marked
+// with the pass number and not searched again, which keeps the test
+// linear in the table's size however the definitions share names.
+#include "preproc/macro_table.h"
+
+#include <cstring>
+
+#include "driver/hash_table.h"
+#include "driver/text.h"
+
+namespace zs {
+
+namespace {
+
+MacroDefinition* make_definition(std::int16_t param_count, std::string_view text) {
+    void* block = plat_alloc(sizeof(MacroDefinition) + text.size() + 1);
+    if (block == nullptr)
+        return nullptr;
+    auto* def = static_cast<MacroDefinition*>(block);
+    def->param_count = param_count;
+    def->text = reinterpret_cast<char*>(def + 1);
+    std::memcpy(def->text, text.data(), text.size());
+    def->text[text.size()] = '\0';
+    return def;
+}
+
+const char* skip_blanks(const char* p) {
+    return txt_skip_space(p);
+}
+
+// Reads the parameter list after the '(' at `p`. On success `p` is after
+// the ')' and `names` holds the parameters.
+bool read_parameters(const char*& p, char names[PP_MAX_PARAMS][PP_NAME_LIMIT + 1], int& count) {
+    count = 0;
+    ++p;  // the '('
+    if (*p == ')') {
+        ++p;
+        return true;
+    }
+    for (;;) {
+        p = skip_blanks(p);
+        if (pp_scan_token(p, names[count], PP_NAME_LIMIT, false, false) != PP_TOKEN_IDENT)
+            return false;
+        ++count;
+        p = skip_blanks(p);
+        if (*p == ')') {
+            ++p;
+            return true;
+        }
+        if (*p != ',' || count == PP_MAX_PARAMS)
+            return false;
+        ++p;
+        if (*p == ')') {  // a trailing comma ends the list
+            ++p;
+            return true;
+        }
+    }
+}
+
+// Encodes a function-like replacement text: parameter names become marks.
+// The result is cut at PP_DEFINITION_MAX characters.
+int encode_text(const char* p, char names[PP_MAX_PARAMS][PP_NAME_LIMIT + 1], int count, char* out) {
+    int length = 0;
+    char token[PP_LINE_SIZE];
+    auto append = [&](const char* s, int n) {
+        if (n > PP_DEFINITION_MAX - length)
+            n = PP_DEFINITION_MAX - length;
+        std::memcpy(out + length, s, static_cast<std::size_t>(n));
+        length += n;
+    };
+    while (*p != '\0' && length < PP_DEFINITION_MAX) {
+        PpToken kind = pp_scan_token(p, token, PP_LINE_SIZE - 1, false, false);
+        if (kind == PP_TOKEN_IDENT) {
+            int i = 0;
+            while (i < count && std::strcmp(token, names[i]) != 0)
+                ++i;
+            if (i < count) {
+                const char mark[PARAM_MARK_SIZE] = {PARAM_MARK, PARAM_MARK,
+                                                    static_cast<char>('0' + i), PARAM_MARK};
+                append(mark, PARAM_MARK_SIZE);
+                continue;
+            }
+        }
+        append(token, static_cast<int>(std::strlen(token)));
+    }
+    out[length] = '\0';
+    return length;
+}
+
+// True when an identifier of `text` names a macro that leads to `target`.
+bool text_is_circular(Preprocessor* pp, const Macro* target, const char* text, int depth) {
+    char token[PP_NAME_LIMIT + 1];
+    const char* p = text;
+    while (*p != '\0') {
+        if (pp_scan_token(p, token, PP_NAME_LIMIT, false, pp->c_quotes) != PP_TOKEN_IDENT)
+            continue;
+        const Macro* m = pp_find_macro(pp, token);
+        if (m != nullptr && pp_is_circular(pp, target, m, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+int release_definition(void* data, void*) {
+    auto* m = static_cast<Macro*>(data);
+    plat_free(m->definition);
+    m->definition = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+Macro* pp_find_macro(const Preprocessor* pp, std::string_view name) {
+    return static_cast<Macro*>(txt_hash_find(*pp->macros, name));
+}
+
+void pp_remove_macro(Preprocessor* pp, Macro* macro) {
+    plat_free(macro->definition);
+    macro->definition = nullptr;
+    txt_hash_remove(*pp->macros, macro);
+}
+
+void pp_release_macros(Preprocessor* pp) {
+    if (pp->macros == nullptr)
+        return;
+    txt_hash_for_each(*pp->macros, release_definition, nullptr);
+    txt_hash_destroy(pp->macros);
+    pp->macros = nullptr;
+}
+
+bool pp_is_circular(Preprocessor* pp, const Macro* target, const Macro* macro, int depth) {
+    if (macro == target || depth > PP_MACRO_DEPTH_MAX)
+        return true;
+    if (macro->harmless_pass == pp->circular_pass || macro->definition == nullptr)
+        return false;
+    if (text_is_circular(pp, target, macro->definition->text, depth))
+        return true;
+    const_cast<Macro*>(macro)->harmless_pass = pp->circular_pass;
+    return false;
+}
+
+// Rule: name, then '(' directly after it for a function-like macro, else
+// the rest of the line after the blanks is the text. A name defined
+// already keeps its first definition. Traps: a name longer than 32
+// characters is a bad identifier, not a shorter name; every refusal must
+// leave no half-built entry in the table.
+int pp_dir_define(Preprocessor* pp, const char* text, int) {
+    const char* p = skip_blanks(text);
+    if (*p == '\0')
+        return pp_report(pp, PP_MSG_BAD_DEFINE_NAME);
+    char name[PP_NAME_LIMIT + 1];
+    PpToken kind = pp_scan_token(p, name, PP_NAME_LIMIT, false, pp->c_quotes);
+    if (kind != PP_TOKEN_IDENT && kind != PP_TOKEN_PARAM)
+        return pp_report(pp, PP_MSG_BAD_DEFINE_NAME);
+    if (pp_find_macro(pp, name) != nullptr) {
+        if (pp->warn_duplicate)
+            pp_report(pp, PP_MSG_DUPLICATE, name);
+        return PP_OK;
+    }
+    void* data = nullptr;
+    if (txt_hash_insert(*pp->macros, name, &data) == HASH_NO_MEMORY)
+        return pp_report(pp, PP_MSG_NO_MEMORY);
+    auto* macro = static_cast<Macro*>(data);
+    macro->definition = nullptr;
+    macro->harmless_pass = 0;
+
+    MacroDefinition* def = nullptr;
+    if (*p == '(') {
+        char params[PP_MAX_PARAMS][PP_NAME_LIMIT + 1];
+        int count = 0;
+        char encoded[PP_LINE_SIZE];
+        if (read_parameters(p, params, count)) {
+            int length = encode_text(skip_blanks(p), params, count, encoded);
+            def = make_definition(static_cast<std::int16_t>(count),
+                                  std::string_view(encoded, static_cast<std::size_t>(length)));
+        }
+        if (def == nullptr) {
+            pp_remove_macro(pp, macro);
+            return pp_report(pp, PP_MSG_BAD_DEFINITION, name);
+        }
+    } else {
+        def = make_definition(-1, skip_blanks(p));
+        if (def == nullptr) {
+            pp_remove_macro(pp, macro);
+            return pp_report(pp, PP_MSG_NO_MEMORY);
+        }
+    }
+    macro->definition = def;
+    ++pp->circular_pass;
+    if (pp->circular_pass == 0)
+        ++pp->circular_pass;  // 0 marks "never searched"
+    if (text_is_circular(pp, macro, def->text, 0)) {
+        pp_remove_macro(pp, macro);
+        return pp_report(pp, PP_MSG_CIRCULAR, name);
+    }
+    return PP_OK;
+}
+
+int pp_dir_undef(Preprocessor* pp, const char* text, int) {
+    const char* p = skip_blanks(text);
+    if (*p == '\0')
+        return pp_report(pp, PP_MSG_UNDEF_MISSING);
+    char name[PP_NAME_LIMIT + 1];
+    if (pp_scan_token(p, name, PP_NAME_LIMIT, false, pp->c_quotes) != PP_TOKEN_IDENT)
+        return pp_report(pp, PP_MSG_UNDEF_BAD, name);
+    Macro* macro = pp_find_macro(pp, name);
+    if (macro == nullptr) {
+        // Only a warning: the rest of the input is still read.
+        pp_report(pp, PP_MSG_UNDEF_UNKNOWN, name);
+        return PP_OK;
+    }
+    pp_remove_macro(pp, macro);
+    return PP_OK;
+}
+
+int pp_define_text(Preprocessor* pp, const char* text) {
+    char copy[PP_LINE_SIZE];
+    txt_copy(copy, sizeof copy, text);
+    if (char* eq = std::strchr(copy, '='))
+        *eq = ' ';
+    return pp_dir_define(pp, copy, 0);
+}
+
+int pp_undefine_text(Preprocessor* pp, const char* name) {
+    return pp_dir_undef(pp, name, 1);
+}
+
+}  // namespace zs

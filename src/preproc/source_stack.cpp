@@ -1,0 +1,205 @@
+// Physical lines are read straight into the caller's 512-byte buffer; a
+// continued line appends the next read at the backslash, and REM cutting
+// and comment removal edit the buffer in place, so nothing is allocated per
+// line. A read gives at most the room left: a longer physical line arrives
+// in pieces, each counted as a line. The comment state belongs to the
+// preprocessor, not to a frame, so a comment left open by an included file
+// goes on in the including one.
+#include "preproc/source_stack.h"
+
+#include <cstring>
+#include <string>
+
+#include "driver/text.h"
+
+namespace zs {
+
+namespace {
+
+bool is_blank_or_tab(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Cuts the text at the first REM (any case) outside strings that starts
+// the text or follows a blank or a tab.
+void cut_rem(char* text) {
+    bool in_string = false;
+    for (char* p = text; *p != '\0'; ++p) {
+        if (*p == '"') {
+            in_string = !in_string;
+            continue;
+        }
+        if (in_string)
+            continue;
+        if ((p == text || is_blank_or_tab(p[-1])) && (p[0] == 'R' || p[0] == 'r') &&
+            (p[1] == 'E' || p[1] == 'e') && (p[2] == 'M' || p[2] == 'm')) {
+            *p = '\0';
+            return;
+        }
+    }
+}
+
+// The first "/*" of the buffer outside strings, or null.
+char* find_comment_open(char* buffer, bool c_quotes) {
+    bool in_string = false;
+    for (char* p = buffer; *p != '\0'; ++p) {
+        if (in_string) {
+            if (c_quotes && *p == '\\' && p[1] != '\0')
+                ++p;
+            else if (*p == '"')
+                in_string = false;
+            continue;
+        }
+        if (*p == '"')
+            in_string = true;
+        else if (p[0] == '/' && p[1] == '*')
+            return p;
+    }
+    return nullptr;
+}
+
+// Removes comments from the text just read (at `scan`), the whole buffer
+// taken into account for strings and for a comment opened on this line.
+void remove_comments(Preprocessor* pp, char* buffer, char* scan) {
+    for (;;) {
+        if (!pp->in_comment) {
+            char* open = find_comment_open(buffer, pp->c_quotes);
+            if (open == nullptr)
+                return;
+            open[0] = ' ';
+            open[1] = ' ';
+            pp->in_comment = true;
+            scan = open + 1;
+        }
+        char* close = std::strstr(scan, "*/");
+        char* nested = std::strstr(scan, "/*");
+        if (nested != nullptr && (close == nullptr || nested + 1 < close))
+            pp_report(pp, PP_MSG_NESTED_COMMENT);
+        if (close == nullptr) {
+            *scan = '\0';
+            return;
+        }
+        std::memmove(scan, close + 2, std::strlen(close + 2) + 1);
+        pp->in_comment = false;
+        if (*scan == '\0')
+            return;
+    }
+}
+
+}  // namespace
+
+// Rule: read, count, cut REM, remove comments, then continue at a final
+// backslash (blanks after it allowed). Traps: the end of an included file
+// resumes the including file with the same write position, so a continued
+// line goes on there; after the end of frame 0 nothing is read again; a
+// file that could not be closed is popped all the same.
+int pp_read_physical_line(Preprocessor* pp, char* buffer) {
+    if (pp->input_ended) {
+        buffer[0] = '\0';
+        return PP_EOF;
+    }
+    int write = 0;
+    buffer[0] = '\0';
+    for (;;) {
+        SourceFrame& frame = pp->frames[pp->current];
+        char* text = buffer + write;
+        if (frame.file == nullptr || !frame.file->read_line(text, PP_LINE_SIZE - write)) {
+            text[0] = '\0';
+            if (frame.file != nullptr) {
+                if (frame.file->failed())
+                    return pp_report(pp, PP_MSG_READ_FAILED, frame.name);
+                bool closed = frame.file->close();
+                frame.file.reset();
+                if (!closed)
+                    pp_report(pp, PP_MSG_CANNOT_CLOSE, frame.name);
+            }
+            if (pp->current > 0) {
+                --pp->current;
+                continue;
+            }
+            pp->input_ended = true;
+            buffer[0] = '\0';
+            if (pp->in_comment)
+                pp_report(pp, PP_MSG_UNEXPECTED_EOF, "*/");
+            else if (pp->if_depth > 0)
+                pp_report(pp, PP_MSG_UNEXPECTED_EOF, "#endif");
+            return PP_EOF;
+        }
+        std::size_t length = std::strlen(text);
+        if (length > 0 && text[length - 1] == '\n')
+            text[--length] = '\0';
+        ++frame.line;
+
+        if (!pp->c_quotes)
+            cut_rem(text);
+        if (text[0] != '\0')
+            remove_comments(pp, buffer, text);
+
+        // Continuation: a backslash followed only by blanks.
+        std::size_t end = std::strlen(buffer);
+        while (end > 0 && buffer[end - 1] == ' ')
+            --end;
+        if (end > 0 && buffer[end - 1] == '\\') {
+            write = static_cast<int>(end - 1);
+            buffer[write] = '\0';
+            continue;
+        }
+        return PP_OK;
+    }
+}
+
+// Rule: "..." (and <...> with a directory) is tried at the name's own
+// directory, else beside the main file; then, and for <...> alone, along
+// the search paths with the name part only. Trap: the stack is unchanged
+// when nothing opens, so the message names the including file.
+int pp_open_include(Preprocessor* pp, char* name, bool angle_form) {
+    std::string directory;
+    std::string file_name;
+    txt_split_path(directory, file_name, name);
+    std::unique_ptr<InputFile> file;
+    if (!angle_form || !directory.empty()) {
+        std::string path =
+            (directory.empty() ? std::string(pp->main_directory) : directory) + file_name;
+        file = host().open_read(path);
+    }
+    for (SearchPath* s = pp->search_paths; file == nullptr && s != nullptr; s = s->next)
+        file = host().open_read(std::string(s->text) + file_name);
+    if (file == nullptr)
+        return pp_report(pp, PP_MSG_CANNOT_OPEN, name);
+
+    SourceFrame& frame = pp->frames[++pp->current];
+    frame.file = std::move(file);
+    txt_copy(frame.name, sizeof frame.name, file_name);
+    txt_copy(frame.directory, sizeof frame.directory, directory);
+    frame.line = 0;
+    return PP_OK;
+}
+
+int pp_add_include_path(Preprocessor* pp, const char* text) {
+    std::size_t length = std::strlen(text);
+    if (length >= static_cast<std::size_t>(PP_DIR_MAX))
+        return pp_report(pp, PP_MSG_INCLUDE_PATH_LONG, text);
+    auto* entry = static_cast<SearchPath*>(plat_alloc(sizeof(SearchPath)));
+    if (entry == nullptr)
+        return pp_report(pp, PP_MSG_NO_MEMORY);
+    entry->next = nullptr;
+    std::memcpy(entry->text, text, length);
+    entry->text[length] = '\\';
+    entry->text[length + 1] = '\0';
+    SearchPath** tail = &pp->search_paths;
+    while (*tail != nullptr)
+        tail = &(*tail)->next;
+    *tail = entry;
+    return PP_OK;
+}
+
+void pp_release_search_paths(Preprocessor* pp) {
+    for (SearchPath* s = pp->search_paths; s != nullptr;) {
+        SearchPath* next = s->next;
+        plat_free(s);
+        s = next;
+    }
+    pp->search_paths = nullptr;
+}
+
+}  // namespace zs

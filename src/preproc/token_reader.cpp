@@ -1,0 +1,111 @@
+// Tokens are found by their first character; the reader measures the whole
+// token first and copies only what the limit allows, so a caller never
+// sees the rest of a long token as a token of its own. A parameter mark is
+// four bytes unless the text ends inside it: the reader never steps over
+// the terminating NUL.
+#include "preproc/token_reader.h"
+
+#include <cstring>
+
+#include "driver/text.h"
+
+namespace zs {
+
+namespace {
+
+// White space of a token: blank, tab, line feed, vertical tab, carriage
+// return. The form feed is a character of its own.
+bool is_token_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\r';
+}
+
+bool is_octal(char c) {
+    return c >= '0' && c <= '7';
+}
+
+bool is_ident_char(char c) {
+    return is_alnum(c) || c == '_';
+}
+
+// End of a string that starts with `quote` at `p`: just after the closing
+// quote, or at the NUL (then `open` is set).
+const char* string_end(const char* p, char quote, bool c_quotes, bool& open) {
+    ++p;
+    while (*p != '\0' && *p != quote) {
+        if (c_quotes && *p == '\\' && p[1] != '\0')
+            ++p;
+        ++p;
+    }
+    open = *p == '\0';
+    return open ? p : p + 1;
+}
+
+}  // namespace
+
+PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, bool c_quotes) {
+    const char* start = pos;
+    const char* end = start;
+    PpToken kind = PP_TOKEN_OTHER;
+    const char c = *start;
+    const auto uc = static_cast<unsigned char>(c);
+    int copy_max = -1;  // characters to copy if not the whole token
+
+    if (c == '\0') {
+        buffer[0] = '\0';
+        return PP_TOKEN_OTHER;
+    }
+    if (uc >= 0x80 || c == '\f') {
+        end = start + 1;
+    } else if (is_token_space(c)) {
+        kind = PP_TOKEN_SPACE;
+        while (is_token_space(*end))
+            ++end;
+        if (compact)
+            copy_max = 1;
+    } else if (is_alpha(c) || c == '_') {
+        kind = PP_TOKEN_IDENT;
+        while (is_ident_char(*end))
+            ++end;
+    } else if (is_digit(c)) {
+        kind = PP_TOKEN_NUMBER;
+        end = start + 1;
+        if (c == '0' && start[1] == 'x') {
+            end = start + 2;
+            while (is_xdigit(*end))
+                ++end;
+        } else if (c == '0') {
+            while (is_octal(*end))
+                ++end;
+        } else {
+            while (is_digit(*end))
+                ++end;
+        }
+    } else if (c == PARAM_MARK && start[1] == PARAM_MARK) {
+        kind = PP_TOKEN_PARAM;
+        end = start + 2;
+        for (int i = 2; i < PARAM_MARK_SIZE && *end != '\0'; ++i)
+            ++end;
+    } else if (c == '#' && start[1] == '#') {
+        kind = PP_TOKEN_PASTE;
+        end = start + 2;
+    } else if (c == '"' || (c == '\'' && c_quotes)) {
+        bool open = false;
+        end = string_end(start, c, c_quotes, open);
+        kind = open ? PP_TOKEN_OPEN_STRING : PP_TOKEN_STRING;
+    } else {
+        end = start + 1;
+    }
+
+    pos = end;
+    auto length = static_cast<int>(end - start);
+    int copy = copy_max >= 0 && copy_max < length ? copy_max : length;
+    if (copy > limit) {
+        copy = limit < 0 ? 0 : limit;
+        kind = PP_TOKEN_TOO_LONG;
+    }
+    std::memcpy(buffer, start, static_cast<std::size_t>(copy));
+    buffer[copy] = '\0';
+    return kind;
+}
+
+}  // namespace zs

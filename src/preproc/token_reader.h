@@ -1,0 +1,36 @@
+// The one token reader of the preprocessor. Every text the preprocessor
+// has to understand (names and parameter lists of #define, #undef and
+// #ifdef, the circularity test, expansion, #if numbers) is split by
+// `pp_scan_token` into C-like tokens. It keeps no state between calls.
+#pragma once
+
+namespace zs {
+
+/// The kind of a token.
+enum PpToken : int {
+    PP_TOKEN_TOO_LONG = -1,    ///< longer than the limit; cut
+    PP_TOKEN_IDENT = 0,        ///< letter or '_', then letters, digits, '_'
+    PP_TOKEN_STRING = 1,       ///< a string with both quotes
+    PP_TOKEN_PARAM = 2,        ///< parameter mark: two PARAM_MARK bytes and two more
+    PP_TOKEN_NUMBER = 3,       ///< decimal, 0-octal or 0x-hexadecimal digits
+    PP_TOKEN_PASTE = 4,        ///< "##"
+    PP_TOKEN_SPACE = 5,        ///< a run of white space
+    PP_TOKEN_OPEN_STRING = 6,  ///< a string without its closing quote
+    PP_TOKEN_OTHER = 7,        ///< any other single character (empty at the end)
+};
+
+/// The byte that begins a parameter mark (twice) and occurs in no other role.
+inline constexpr char PARAM_MARK = 0x03;
+/// Bytes in a parameter mark.
+inline constexpr int PARAM_MARK_SIZE = 4;
+/// The limit with which names and #if numbers are read.
+inline constexpr int PP_NAME_LIMIT = 32;
+
+/// Reads one token at `pos` into `buffer` (room for limit + 1 bytes): at
+/// most `limit` characters and a NUL. `pos` moves past the whole token,
+/// also when it was cut (then PP_TOKEN_TOO_LONG). With `compact` a run of
+/// white space is copied as its first character; with `c_quotes` a '\''
+/// also delimits strings and '\' escapes inside them.
+PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, bool c_quotes);
+
+}  // namespace zs
