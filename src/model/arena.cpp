@@ -1,0 +1,81 @@
+// Block pools. The carving order is part of the program's behaviour only in
+// its memory use, but it is kept exactly: newest block first, then the
+// remainder of the block before it, then a new block (which turns the
+// newest block's remainder into the "previous" one and gives up the older
+// remainder).
+#include "model/arena.h"
+
+#include <cstring>
+
+#include "platform/host.h"
+
+namespace zs {
+
+Arena* mdl_arena_new(std::uint16_t block_size) {
+    if (block_size < 2)
+        return nullptr;
+    auto* arena = static_cast<Arena*>(plat_alloc(sizeof(Arena)));
+    if (arena == nullptr)
+        return nullptr;
+    std::memset(arena, 0, sizeof(Arena));
+    arena->block_size = block_size;
+    return arena;
+}
+
+// Takes a new block and makes its room the current one. On failure nothing
+// changes, so the current and previous room stay usable.
+static bool arena_new_block(Arena* arena) {
+    auto* block = static_cast<ArenaBlock*>(plat_alloc(sizeof(ArenaBlock) + arena->block_size));
+    if (block == nullptr)
+        return false;
+    block->next = nullptr;
+    arena->previous_free = arena->free_position;
+    arena->previous_end = arena->block_end;
+    arena->free_position = reinterpret_cast<char*>(block + 1);
+    arena->block_end = arena->free_position + arena->block_size;
+    if (arena->last_block == nullptr) {
+        arena->first_block = block;
+    } else {
+        arena->last_block->next = block;
+    }
+    arena->last_block = block;
+    return true;
+}
+
+// Room is compared as sizes, never by forming a pointer past an end, and a
+// null previous room (before the second block) has size 0.
+void* mdl_arena_alloc(Arena* arena, std::uint16_t size) {
+    if (arena == nullptr || size == 0 || size > arena->block_size)
+        return nullptr;
+    if (arena->first_block == nullptr && !arena_new_block(arena))
+        return nullptr;
+    if (static_cast<std::size_t>(arena->block_end - arena->free_position) >= size) {
+        char* room = arena->free_position;
+        arena->free_position += size;
+        return room;
+    }
+    if (static_cast<std::size_t>(arena->previous_end - arena->previous_free) >= size) {
+        char* room = arena->previous_free;
+        arena->previous_free += size;
+        return room;
+    }
+    if (!arena_new_block(arena))
+        return nullptr;
+    char* room = arena->free_position;
+    arena->free_position += size;
+    return room;
+}
+
+void mdl_arena_free(Arena* arena) {
+    if (arena == nullptr)
+        return;
+    ArenaBlock* block = arena->first_block;
+    while (block != nullptr) {
+        ArenaBlock* next = block->next;
+        plat_free(block);
+        block = next;
+    }
+    plat_free(arena);
+}
+
+}  // namespace zs

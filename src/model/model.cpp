@@ -1,0 +1,318 @@
+// The program model's records, roots and lookups.
+//
+// The lookups answer exactly what a walk of the lists in their order would
+// answer, through indexes kept beside the lists:
+//  - procedures and extensions: name -> newest record. Both lists only grow
+//    at the front, so the index remembers the head it has seen and, at the
+//    next lookup, takes in the records in front of it (oldest first, so the
+//    newest of a name wins). A head it cannot reach again means the list was
+//    replaced, and the index is rebuilt.
+//  - globals: name -> every global of that name in walk order (procedures
+//    newest first, declaration order within each). Built at the first
+//    lookup after a change; `TYPE_DISCARDED` is tested at lookup time, and a
+//    per-name cursor steps over the discarded ones at the front, so the
+//    clash check, which discards in walk order, stays linear.
+//  - interned names: text -> entry.
+#include "model/model.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "driver/text.h"
+#include "platform/host.h"
+
+namespace zs {
+
+Procedure* procedure_list = nullptr;
+InternedName* interned_names = nullptr;
+Arena* name_arena = nullptr;
+LanguageExtension* extension_list = nullptr;
+Preprocessor* current_preprocessor = nullptr;
+
+namespace {
+
+constexpr int MSG_NO_MEMORY = 200;
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+template <typename T>
+using NameMap = std::unordered_map<std::string, T, NameHash, NameEqual>;
+
+struct GlobalsOfName {
+    std::vector<Variable*> variables;  // walk order
+    std::size_t live_from = 0;         // all before it are discarded
+};
+
+struct ModelIndex {
+    NameMap<Procedure*> procedures;
+    Procedure* procedures_head = nullptr;
+    NameMap<LanguageExtension*> extensions;
+    LanguageExtension* extensions_head = nullptr;
+    NameMap<InternedName*> names;
+    InternedName* names_head = nullptr;
+    NameMap<GlobalsOfName> globals;
+    bool globals_valid = false;
+    Procedure* globals_head = nullptr;
+};
+
+ModelIndex& model_index() {
+    static ModelIndex index;
+    return index;
+}
+
+// Catches a name -> newest-record map up with the front of its list. The
+// records in front of the remembered head are taken in oldest first, so a
+// newer record of the same name replaces an older one.
+template <typename Record>
+void sync_front_index(NameMap<Record*>& map, Record*& seen_head, Record* head) {
+    if (head == seen_head)
+        return;
+    std::vector<Record*> fresh;
+    Record* record = head;
+    while (record != nullptr && record != seen_head) {
+        fresh.push_back(record);
+        record = record->next;
+    }
+    if (record == nullptr && seen_head != nullptr)
+        map.clear();  // list replaced
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+        map.insert_or_assign(std::string((*it)->name), *it);
+    }
+    seen_head = head;
+}
+
+void sync_globals() {
+    ModelIndex& index = model_index();
+    if (index.globals_valid && index.globals_head == procedure_list)
+        return;
+    index.globals.clear();
+    for (Procedure* p = procedure_list; p != nullptr; p = p->next) {
+        for (Variable* v = p->globals; v != nullptr; v = v->next) {
+            index.globals[std::string(v->name)].variables.push_back(v);
+        }
+    }
+    index.globals_valid = true;
+    index.globals_head = procedure_list;
+}
+
+// The first global of the name that is neither discarded nor `skip`.
+Variable* find_live_global(std::string_view name, const Variable* skip) {
+    sync_globals();
+    auto& globals = model_index().globals;
+    auto found = globals.find(name);
+    if (found == globals.end())
+        return nullptr;
+    GlobalsOfName& entry = found->second;
+    const std::size_t count = entry.variables.size();
+    while (entry.live_from < count && entry.variables[entry.live_from]->type == TYPE_DISCARDED) {
+        ++entry.live_from;
+    }
+    for (std::size_t i = entry.live_from; i < count; ++i) {
+        Variable* v = entry.variables[i];
+        if (v != skip && v->type != TYPE_DISCARDED)
+            return v;
+    }
+    return nullptr;
+}
+
+// Appends to a list whose remembered end may be stale (a list filled by
+// hand) or null: the end is found again by walking from what is known.
+template <typename Record>
+void append_to_list(Record*& head, Record*& last, Record* record) {
+    record->next = nullptr;
+    if (head == nullptr) {
+        head = record;
+        last = record;
+        return;
+    }
+    Record* end = last != nullptr ? last : head;
+    while (end->next != nullptr)
+        end = end->next;
+    end->next = record;
+    last = record;
+}
+
+}  // namespace
+
+void mdl_create_name_arena() {
+    name_arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    if (name_arena == nullptr)
+        diag_report(MSG_NO_MEMORY, nullptr);
+}
+
+// The text and the record are carved together; the text's room is rounded
+// up so that records carved after it stay aligned.
+InternedName* mdl_intern_name(std::string_view text) {
+    if (text.size() > INTERNED_NAME_MAX)
+        text = text.substr(0, INTERNED_NAME_MAX);
+    ModelIndex& index = model_index();
+    if (interned_names != index.names_head) {
+        index.names.clear();
+        for (InternedName* n = interned_names; n != nullptr; n = n->next) {
+            index.names.try_emplace(std::string(n->text), n);
+        }
+        index.names_head = interned_names;
+    }
+    auto found = index.names.find(text);
+    if (found != index.names.end())
+        return found->second;
+
+    if (name_arena == nullptr)
+        name_arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    constexpr std::size_t align = alignof(InternedName);
+    const std::size_t room = (text.size() + 1 + align - 1) / align * align;
+    auto* entry = static_cast<InternedName*>(
+        mdl_arena_alloc(name_arena, static_cast<std::uint16_t>(sizeof(InternedName) + room)));
+    if (entry == nullptr) {
+        diag_report(MSG_NO_MEMORY, current_preprocessor);
+        return nullptr;
+    }
+    char* copy = reinterpret_cast<char*>(entry + 1);
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    entry->text = copy;
+    entry->next = interned_names;
+    interned_names = entry;
+    index.names.emplace(std::string(text), entry);
+    index.names_head = entry;
+    return entry;
+}
+
+Procedure* mdl_new_procedure(std::string_view name, InternedName* file, std::int32_t line) {
+    auto* procedure = static_cast<Procedure*>(plat_alloc(sizeof(Procedure)));
+    Arena* declarations = procedure != nullptr ? mdl_arena_new(ARENA_BLOCK_SIZE) : nullptr;
+    Arena* locals = declarations != nullptr ? mdl_arena_new(ARENA_BLOCK_SIZE) : nullptr;
+    if (locals == nullptr) {
+        mdl_arena_free(declarations);
+        plat_free(procedure);
+        diag_report(MSG_NO_MEMORY, current_preprocessor);
+        return nullptr;
+    }
+    std::memset(procedure, 0, sizeof(Procedure));
+    txt_copy(procedure->name, sizeof procedure->name, name);
+    procedure->file = file;
+    procedure->line = line;
+    procedure->declarations_arena = declarations;
+    procedure->locals_arena = locals;
+    procedure->next = procedure_list;
+    procedure_list = procedure;
+    return procedure;
+}
+
+Variable* mdl_new_variable(Arena* arena, std::string_view name, std::uint16_t type,
+                           InternedName* file, std::int32_t line) {
+    auto* variable = static_cast<Variable*>(mdl_arena_alloc(arena, sizeof(Variable)));
+    if (variable == nullptr) {
+        diag_report(MSG_NO_MEMORY, current_preprocessor);
+        return nullptr;
+    }
+    std::memset(variable, 0, sizeof(Variable));
+    txt_copy(variable->name, sizeof variable->name, name);
+    variable->type = type;
+    variable->file = file;
+    variable->line = line;
+    return variable;
+}
+
+void mdl_add_parameter(Procedure* procedure, Variable* variable) {
+    append_to_list(procedure->parameters, procedure->last_parameter, variable);
+}
+
+void mdl_add_local(Procedure* procedure, Variable* variable) {
+    append_to_list(procedure->locals, procedure->last_local, variable);
+}
+
+void mdl_add_global(Procedure* procedure, Variable* variable) {
+    append_to_list(procedure->globals, procedure->last_global, variable);
+    model_index().globals_valid = false;
+}
+
+void mdl_add_call_site(Procedure* procedure, CallSite* call) {
+    append_to_list(procedure->calls, procedure->last_call, call);
+}
+
+void mdl_add_global_use(Procedure* procedure, GlobalUse* use) {
+    use->next = procedure->global_uses;
+    procedure->global_uses = use;
+}
+
+void mdl_release_locals(Procedure* procedure) {
+    mdl_arena_free(procedure->locals_arena);
+    procedure->locals_arena = nullptr;
+    procedure->locals = nullptr;
+    procedure->last_local = nullptr;
+}
+
+void mdl_release_declarations(Procedure* procedure) {
+    mdl_arena_free(procedure->declarations_arena);
+    procedure->declarations_arena = nullptr;
+    procedure->parameters = nullptr;
+    procedure->globals = nullptr;
+    procedure->calls = nullptr;
+    procedure->global_uses = nullptr;
+    procedure->last_parameter = nullptr;
+    procedure->last_global = nullptr;
+    procedure->last_call = nullptr;
+    model_index().globals_valid = false;
+}
+
+Procedure* mdl_find_procedure(std::string_view name) {
+    ModelIndex& index = model_index();
+    sync_front_index(index.procedures, index.procedures_head, procedure_list);
+    auto found = index.procedures.find(name);
+    return found != index.procedures.end() ? found->second : nullptr;
+}
+
+Variable* mdl_find_global(std::string_view name) {
+    return find_live_global(name, nullptr);
+}
+
+Variable* mdl_find_other_global(const Variable* variable) {
+    return find_live_global(variable->name, variable);
+}
+
+Variable* mdl_find_variable(std::string_view name, Variable* first) {
+    for (Variable* v = first; v != nullptr; v = v->next) {
+        if (v->type != TYPE_DISCARDED && name == v->name)
+            return v;
+    }
+    return nullptr;
+}
+
+LanguageExtension* mdl_find_extension(std::string_view name) {
+    ModelIndex& index = model_index();
+    sync_front_index(index.extensions, index.extensions_head, extension_list);
+    auto found = index.extensions.find(name);
+    return found != index.extensions.end() ? found->second : nullptr;
+}
+
+void mdl_reset() {
+    Procedure* p = procedure_list;
+    while (p != nullptr) {
+        Procedure* next = p->next;
+        mdl_arena_free(p->locals_arena);
+        mdl_arena_free(p->declarations_arena);
+        plat_free(p);
+        p = next;
+    }
+    procedure_list = nullptr;
+    mdl_arena_free(name_arena);
+    name_arena = nullptr;
+    interned_names = nullptr;
+    extension_list = nullptr;
+    current_preprocessor = nullptr;
+    model_index() = ModelIndex{};
+}
+
+}  // namespace zs

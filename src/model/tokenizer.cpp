@@ -1,0 +1,606 @@
+// The line tokenizer: one pass over the line, one scanner per kind of
+// token, and a stack of open levels. A level is opened by a name followed by
+// '(' (an array subscript), a procedure name followed by '(' (a call), a
+// keyword (a statement's operands, or a function's parenthesised
+// arguments) or a call from a string; the tokens scanned while it is open
+// become children of the token that opened it. A bare '(' pushes a level
+// too, but one that makes no children.
+//
+// The scanners return the position at which the main loop goes on; a
+// scanner that ends the line early writes a NUL there and returns it. The
+// tree is linked through `Scanner::last`, the token appended last, and the
+// open-child flag, which makes the next token the first child of `last`.
+//
+// Each level remembers the token that opened it. Closing a level makes that
+// token's branch current again: normally this is the parent of the last
+// token, but after "A(()" the inner ')' has taken the open-child flag of
+// A's level, and climbing from the last token by one would leave the tree
+// (or climb too far); climbing to the opener's own level never does.
+#include "model/tokenizer.h"
+
+#include <cstring>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/text.h"
+#include "model/keywords.h"
+#include "model/model.h"
+#include "options/number_conversion.h"
+#include "options/settings.h"
+
+namespace zs {
+
+Token* token_list = nullptr;
+Arena* token_arena = nullptr;
+
+namespace {
+
+constexpr int MSG_CHARACTER_EXPECTED = 16;
+constexpr int MSG_MISSING_QUOTE = 21;
+constexpr int MSG_BAD_HEX = 22;
+constexpr int MSG_UNEXPECTED_CHARACTER = 23;
+constexpr int MSG_BAD_NUMBER = 26;
+constexpr int MSG_TOO_COMPLEX = 28;
+constexpr int MSG_MISMATCHED_PAREN = 35;
+constexpr int MSG_UNEXPECTED_SEPARATOR = 36;
+constexpr int MSG_IDENTIFIER_TOO_LONG = 37;
+constexpr int MSG_BAD_PROC_NAME = 38;
+constexpr int MSG_BAD_STRING_CALL = 43;
+constexpr int MSG_NO_MEMORY = 200;
+
+// A string call's level: closed by ':' as a keyword's level is (its ')' was
+// blanked by the rewrite), and otherwise a call level.
+constexpr std::int16_t LEVEL_STRING_CALL = -11;
+
+// Longest number whose value is examined; longer ones are floating-point.
+constexpr std::size_t NUMBER_DIGITS_MAX = 10;
+// Type of a '*' suffix outside extension mode.
+constexpr std::uint16_t TYPE_INVALID = 0;
+
+struct Scanner {
+    const Preprocessor* pp;
+    char* line;
+    int mode;
+    Token* last = nullptr;
+    bool open_child = false;
+    int depth = 0;
+    std::int16_t levels[TOK_MAX_DEPTH + 1];
+    Token* openers[TOK_MAX_DEPTH + 1];
+};
+
+bool target_is_handrel() {
+    return target_machine == MACHINE_QV_JW || target_machine == MACHINE_NJ;
+}
+
+void narrow_mask(MachineMask mask) {
+    if (target_machine == TARGET_WORK_OUT) {
+        machine_mask = static_cast<std::int16_t>(machine_mask & mask);
+    }
+}
+
+char* end_line(char* position) {
+    *position = '\0';
+    return position;
+}
+
+// Carves the token and, when the text is not constant, a copy of it behind
+// the token (rounded up so the next token stays aligned). False when no
+// room can be had (error 200, which ends the run).
+bool tok_append(Scanner& s, std::int16_t kind, std::uint16_t attribute, const char* text,
+                std::size_t length, bool copy_text) {
+    constexpr std::size_t align = alignof(Token);
+    std::size_t room = sizeof(Token);
+    if (copy_text)
+        room += (length + 1 + align - 1) / align * align;
+    auto* token =
+        static_cast<Token*>(mdl_arena_alloc(token_arena, static_cast<std::uint16_t>(room)));
+    if (token == nullptr) {
+        diag_report(MSG_NO_MEMORY, s.pp);
+        return false;
+    }
+    token->kind = kind;
+    token->attribute = attribute;
+    if (copy_text) {
+        char* copy = reinterpret_cast<char*>(token + 1);
+        std::memcpy(copy, text, length);
+        copy[length] = '\0';
+        token->text = copy;
+    } else {
+        token->text = text;
+    }
+    token->next = nullptr;
+    token->first_child = nullptr;
+    if (token_list == nullptr) {
+        token_list = token;
+        token->previous = nullptr;
+        token->parent = nullptr;
+    } else if (s.open_child) {
+        s.last->first_child = token;
+        token->previous = nullptr;
+        token->parent = s.last;
+        s.open_child = false;
+    } else {
+        s.last->next = token;
+        token->previous = s.last;
+        token->parent = s.last->parent;
+    }
+    s.last = token;
+    return true;
+}
+
+bool append_plain(Scanner& s, std::int16_t kind, std::uint16_t attribute) {
+    return tok_append(s, kind, attribute, "", 0, false);
+}
+
+// Opens the child level of the token just appended. At the depth limit:
+// error 28, and the caller ends the line.
+bool open_level(Scanner& s, std::int16_t marker) {
+    if (s.depth == TOK_MAX_DEPTH) {
+        diag_report(MSG_TOO_COMPLEX, s.pp);
+        return false;
+    }
+    s.open_child = true;
+    ++s.depth;
+    s.levels[s.depth] = marker;
+    s.openers[s.depth] = s.last;
+    return true;
+}
+
+// Pops the top level. A level with children makes its opener's branch
+// current: the last token climbs to the level of the opener.
+void close_level(Scanner& s) {
+    const std::int16_t marker = s.levels[s.depth];
+    Token* opener = s.openers[s.depth];
+    if (s.open_child) {
+        s.open_child = false;
+    } else if (marker != LEVEL_PAREN && opener != nullptr) {
+        Token* t = s.last;
+        while (t->parent != opener->parent && t->parent != nullptr)
+            t = t->parent;
+        s.last = t;
+    }
+    --s.depth;
+}
+
+// '$' '%' '&' give their types ('&' narrows the mask with the target
+// worked out); '*' is "any type" only in extension mode.
+std::uint16_t tok_suffix_type(char c, int mode) {
+    switch (c) {
+        case '$':
+            return TYPE_STRING;
+        case '%':
+            return TYPE_INTEGER;
+        case '&':
+            narrow_mask(KORO_MACHINES);
+            return TYPE_LONG;
+        case '*':
+            return mode == TOK_MODE_EXTENSION ? TYPE_ANY : TYPE_INVALID;
+        default:
+            return TYPE_FLOAT;
+    }
+}
+
+bool is_name_char(char c, int mode) {
+    if (is_alnum(c) || c == '%' || c == '$' || c == ':' || c == '.')
+        return true;
+    if (c == '&')
+        return !target_is_handrel();
+    return c == '*' && mode == TOK_MODE_EXTENSION;
+}
+
+// A run of name characters starting with a letter. A ':' inside the run
+// does not end it; a name ending in ':' is a procedure name, in "::" a
+// label. Only names typed float or string are looked up as keywords, so
+// INT% is never one.
+char* tok_scan_name(Scanner& s, char* start) {
+    char* p = start;
+    while (is_name_char(*p, s.mode))
+        ++p;
+    const std::size_t length = static_cast<std::size_t>(p - start);
+    if (length > static_cast<std::size_t>(TOK_NAME_MAX)) {
+        diag_report(MSG_IDENTIFIER_TOO_LONG, s.pp, std::string(start, length).c_str());
+        return p;
+    }
+    if (p[-1] == ':') {
+        if (length > 2 && p[-2] == ':') {
+            append_plain(s, TOK_LABEL, TYPE_NONE);
+            return p;
+        }
+        const std::uint16_t type =
+            length > 1 ? tok_suffix_type(p[-2], TOK_MODE_SOURCE) : TYPE_FLOAT;
+        if (type == TYPE_INVALID) {
+            diag_report(MSG_BAD_PROC_NAME, s.pp, std::string(start, length).c_str());
+            return p;
+        }
+        if (!tok_append(s, TOK_PROC_NAME, type, start, length, true))
+            return end_line(p);
+        if (*p == '(') {
+            ++p;
+            if (!open_level(s, LEVEL_CALL))
+                return end_line(p);
+        }
+        return p;
+    }
+
+    std::uint16_t type = tok_suffix_type(p[-1], s.mode);
+    const KeywordEntry* keyword = nullptr;
+    if (type == TYPE_FLOAT || type == TYPE_STRING) {
+        keyword = kw_find(std::string_view(start, length));
+    }
+    if (keyword != nullptr) {
+        switch (keyword->id) {
+            case KW_REM:
+                return end_line(start);
+            case KW_AND:
+            case KW_OR:
+            case KW_NOT:
+                if (!tok_append(s, TOK_OPERATOR, TYPE_NONE, keyword->name, length, false)) {
+                    return end_line(p);
+                }
+                return p;
+            default:
+                break;
+        }
+        if (!tok_append(s, static_cast<std::int16_t>(keyword->id), kw_class(keyword), keyword->name,
+                        length, false)) {
+            return end_line(p);
+        }
+        const bool paren = *p == '(';
+        if (paren)
+            ++p;
+        if ((keyword->table_class == TYPE_NONE || paren) && !open_level(s, LEVEL_KEYWORD)) {
+            return end_line(p);
+        }
+        return p;
+    }
+
+    const bool paren = *p == '(';
+    if (paren)
+        type |= TYPE_ARRAY;
+    if (!tok_append(s, TOK_NAME, type, start, length, true))
+        return end_line(p);
+    if (paren) {
+        ++p;
+        if (!open_level(s, LEVEL_ARRAY))
+            return end_line(p);
+    }
+    return p;
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A '-' before the number is its sign when it follows a comparison, '=',
+// '(' or ','; the '-' is an operator token of its own either way and the
+// sign only lets -32768 and -2147483648 keep the narrower type.
+bool number_has_sign(const char* line, const char* start) {
+    const char* q = start - 1;
+    while (q >= line && is_blank(*q))
+        --q;
+    if (q < line || *q != '-' || q == line)
+        return false;
+    const char* r = q - 1;
+    while (r >= line && is_blank(*r))
+        --r;
+    return r >= line && std::strchr("><=(,", *r) != nullptr;
+}
+
+// Letters, digits and '.' (and a sign right after an 'E'). A '.' or an 'E'
+// makes a floating-point number, which is not examined further; so is a
+// number of more than ten characters.
+char* tok_scan_number(Scanner& s, char* start) {
+    char* p = start;
+    bool floating = false;
+    while (is_alnum(*p) || *p == '.' || ((*p == '+' || *p == '-') && p > start && p[-1] == 'E')) {
+        if (*p == '.' || *p == 'E')
+            floating = true;
+        ++p;
+    }
+    const std::size_t length = static_cast<std::size_t>(p - start);
+    if (floating || length > NUMBER_DIGITS_MAX) {
+        if (!append_plain(s, TOK_CONSTANT, TYPE_FLOAT))
+            return end_line(p);
+        return p;
+    }
+    const bool negative = number_has_sign(s.line, start);
+    char digits[NUMBER_DIGITS_MAX + 1];
+    std::memcpy(digits, start, length);
+    digits[length] = '\0';
+    std::uint32_t value = 0;
+    std::uint16_t type;
+    if (txt_parse_uint32(digits, &value, 10) == nullptr) {
+        if (value == 0) {
+            diag_report(MSG_BAD_NUMBER, s.pp, digits);
+            return p;
+        }
+        type = TYPE_FLOAT;
+    } else {
+        if (negative && value > 0)
+            --value;
+        if (value <= 0x7FFF) {
+            type = TYPE_INTEGER;
+        } else if (target_is_handrel()) {
+            type = TYPE_FLOAT;
+        } else if (value <= 0x7FFFFFFF) {
+            type = TYPE_LONG;
+        } else {
+            type = TYPE_FLOAT;
+        }
+    }
+    if (!append_plain(s, TOK_CONSTANT, type))
+        return end_line(p);
+    return p;
+}
+
+// The file-name part of a module name: behind the last '\', else behind
+// the last ':', else all of it.
+std::string_view module_file_name(std::string_view path) {
+    std::size_t cut = path.rfind('\\');
+    if (cut == std::string_view::npos)
+        cut = path.rfind(':');
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+// The ')' of `open` (a '(' or the position before the text to search):
+// the first ')' that no '(' after `from` has opened; null if none.
+char* matching_paren(char* from) {
+    int nesting = 0;
+    for (char* p = from; *p != '\0'; ++p) {
+        if (*p == '(') {
+            ++nesting;
+        } else if (*p == ')') {
+            if (nesting == 0)
+                return p;
+            --nesting;
+        }
+    }
+    return nullptr;
+}
+
+// @[type](name expression):(arguments) is rewritten in the line to
+// "name expression , arguments" with the punctuation blanked, and scanned
+// as the children of a TOK_STRING_CALL. The level gets no ')' and is closed
+// by the next ':' (or the end of the line). After an error 43 other than
+// for a '*' type, scanning goes on after the '@' over what is left.
+char* tok_scan_string_call(Scanner& s, char* at) {
+    if (target_machine == TARGET_WORK_OUT) {
+        narrow_mask(0x38);
+    } else if ((target_machine & 0x38) == 0) {
+        diag_report(MSG_UNEXPECTED_CHARACTER, s.pp, static_cast<int>('@'));
+        return at;
+    }
+    *at = ' ';
+    char* p = at + 1;
+    std::uint16_t type = TYPE_FLOAT;
+    switch (*p) {
+        case '*':
+            diag_report(MSG_BAD_STRING_CALL, s.pp);
+            return end_line(p);
+        case '$':
+        case '%':
+        case '&':
+            type = tok_suffix_type(*p, TOK_MODE_SOURCE);
+            *p++ = ' ';
+            break;
+        default:
+            break;
+    }
+    char* resume = std::strchr(p, '(');
+    if (resume == nullptr) {
+        diag_report(MSG_BAD_STRING_CALL, s.pp);
+        return at;
+    }
+    *resume = ' ';
+    char* close = matching_paren(resume + 1);
+    if (close == nullptr) {
+        diag_report(MSG_BAD_STRING_CALL, s.pp);
+        return at;
+    }
+    *close = ' ';
+    char* colon = std::strchr(close + 1, ':');
+    if (colon == nullptr) {
+        diag_report(MSG_BAD_STRING_CALL, s.pp);
+        return at;
+    }
+    *colon = ' ';
+    if (colon[1] == '(') {
+        colon[1] = ',';
+        char* arguments_end = matching_paren(colon + 2);
+        if (arguments_end == nullptr) {
+            diag_report(MSG_BAD_STRING_CALL, s.pp);
+            return at;
+        }
+        *arguments_end = ' ';
+    }
+    if (!append_plain(s, TOK_STRING_CALL, type))
+        return end_line(resume);
+    if (!open_level(s, LEVEL_STRING_CALL))
+        return end_line(resume);
+    return resume;
+}
+
+bool is_operator_char(char c) {
+    return c != '\0' && std::strchr("*+-/;<=>", c) != nullptr;
+}
+
+// One operator of one character, or "**", "<>", "<=", ">=".
+char* scan_operator(Scanner& s, char* p) {
+    std::size_t length = 1;
+    if ((p[0] == '*' && p[1] == '*') || (p[0] == '<' && (p[1] == '>' || p[1] == '=')) ||
+        (p[0] == '>' && p[1] == '=')) {
+        length = 2;
+    }
+    if (!tok_append(s, TOK_OPERATOR, TYPE_NONE, p, length, true))
+        return end_line(p);
+    return p + length - 1;
+}
+
+// '%' after "operand operator constant" is the percent operator (X=A+10%);
+// otherwise it gives the code of the character after it.
+bool percent_is_operator(const Scanner& s) {
+    const Token* last = s.last;
+    return last != nullptr && last->kind == TOK_CONSTANT && last->previous != nullptr &&
+           last->previous->kind == TOK_OPERATOR && last->previous->previous != nullptr;
+}
+
+// Everything that does not start a name or a number. Returns the position
+// of the last character used; the main loop steps past it.
+char* tok_scan_symbol(Scanner& s, char* p) {
+    switch (*p) {
+        case '"': {
+            char* close = std::strchr(p + 1, '"');
+            if (close == nullptr) {
+                diag_report(MSG_MISSING_QUOTE, s.pp);
+                return end_line(p);
+            }
+            bool appended;
+            if (s.last != nullptr && s.last->kind == KW_LOADM) {
+                std::string_view name = module_file_name(
+                    std::string_view(p + 1, static_cast<std::size_t>(close - p - 1)));
+                appended = tok_append(s, TOK_CONSTANT, TYPE_STRING, name.data(), name.size(), true);
+            } else {
+                appended = append_plain(s, TOK_CONSTANT, TYPE_STRING);
+            }
+            return appended ? close : end_line(p);
+        }
+        case '#':
+            if (target_is_handrel()) {
+                diag_report(MSG_UNEXPECTED_CHARACTER, s.pp, static_cast<int>('#'));
+            } else {
+                narrow_mask(KORO_MACHINES);
+            }
+            return p;
+        case '$': {
+            char* q = p + 1;
+            while (is_alnum(*q))
+                ++q;
+            std::string digits(p + 1, q);
+            std::uint32_t value = 0;
+            std::uint16_t type;
+            if (txt_parse_uint32(digits.c_str(), &value, 16) == nullptr) {
+                if (value == 0) {
+                    diag_report(MSG_BAD_HEX, s.pp, digits.c_str());
+                    return q - 1;
+                }
+                type = TYPE_FLOAT;
+            } else if (value <= 0xFFFF) {
+                type = TYPE_INTEGER;
+            } else {
+                type = target_is_handrel() ? TYPE_FLOAT : TYPE_LONG;
+            }
+            if (!append_plain(s, TOK_CONSTANT, type))
+                return end_line(p);
+            return q - 1;
+        }
+        case '%':
+            if (percent_is_operator(s))
+                return scan_operator(s, p);
+            if (p[1] == '\0') {
+                diag_report(MSG_CHARACTER_EXPECTED, s.pp);
+                return p;
+            }
+            if (!append_plain(s, TOK_CONSTANT, TYPE_INTEGER))
+                return end_line(p);
+            return p + 1;
+        case '&': {
+            if (target_is_handrel()) {
+                diag_report(MSG_UNEXPECTED_CHARACTER, s.pp, static_cast<int>('&'));
+            } else {
+                narrow_mask(KORO_MACHINES);
+                if (!append_plain(s, TOK_CONSTANT, TYPE_LONG))
+                    return end_line(p);
+            }
+            char* q = p + 1;
+            while (is_alnum(*q))
+                ++q;
+            return q - 1;
+        }
+        case '(':
+            if (s.depth == TOK_MAX_DEPTH) {
+                diag_report(MSG_TOO_COMPLEX, s.pp);
+                return end_line(p);
+            }
+            ++s.depth;
+            s.levels[s.depth] = LEVEL_PAREN;
+            s.openers[s.depth] = nullptr;
+            return p;
+        case ')':
+            if (s.depth == 0) {
+                diag_report(MSG_MISMATCHED_PAREN, s.pp);
+                return end_line(p);
+            }
+            close_level(s);
+            return p;
+        case ',':
+            if (!append_plain(s, TOK_COMMA, TYPE_NONE))
+                return end_line(p);
+            return p;
+        case ':':
+            while (s.depth > 0 &&
+                   (s.levels[s.depth] == LEVEL_KEYWORD || s.levels[s.depth] == LEVEL_STRING_CALL)) {
+                close_level(s);
+            }
+            if (s.depth != 0) {
+                diag_report(MSG_UNEXPECTED_SEPARATOR, s.pp);
+                return end_line(p);
+            }
+            if (!append_plain(s, TOK_SEPARATOR, TYPE_NONE))
+                return end_line(p);
+            return p;
+        case '@':
+            return tok_scan_string_call(s, p);
+        default:
+            if (is_operator_char(*p))
+                return scan_operator(s, p);
+            diag_report(MSG_UNEXPECTED_CHARACTER, s.pp,
+                        static_cast<int>(static_cast<unsigned char>(*p)));
+            return end_line(p);
+    }
+}
+
+}  // namespace
+
+void tok_release() {
+    mdl_arena_free(token_arena);
+    token_arena = nullptr;
+    token_list = nullptr;
+}
+
+void tok_tokenize_line(const Preprocessor* pp, char* line, int mode) {
+    Scanner s;
+    s.pp = pp;
+    s.line = line;
+    s.mode = mode;
+    s.levels[0] = LEVEL_PAREN;
+    s.openers[0] = nullptr;
+
+    tok_release();
+    token_arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    if (token_arena == nullptr) {
+        diag_report(MSG_NO_MEMORY, pp);
+        return;
+    }
+
+    char* p = line;
+    while (*p != '\0') {
+        const char c = *p;
+        if (is_blank(c)) {
+            p = txt_skip_space(p);
+        } else if (mode == TOK_MODE_EXTENSION && std::strncmp(p, "...", 3) == 0) {
+            if (!tok_append(s, TOK_NAME, TYPE_REST, "...", 3, false))
+                return;
+            p += 3;
+        } else if (is_upper(c)) {
+            p = tok_scan_name(s, p);
+        } else if (c == '.' || is_digit(c)) {
+            p = tok_scan_number(s, p);
+        } else {
+            p = tok_scan_symbol(s, p);
+            if (*p != '\0')
+                ++p;
+        }
+    }
+}
+
+}  // namespace zs
