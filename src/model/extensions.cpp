@@ -1,0 +1,165 @@
+// The language extension loader. Each -l file is found in the current
+// directory or a -s directory and read through its own preprocessor; each
+// line is tokenized in extension mode, so that the definition
+// NAME%:(A$,B%,C*,...) arrives as one procedure-name token whose children
+// are the argument names and commas. The argument types are the names'
+// attributes (with TYPE_ANY for a '*' suffix and TYPE_REST for "...").
+// A name defined again keeps its first definition; an identical
+// redefinition is accepted without a word.
+#include "model/extensions.h"
+
+#include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "driver/diagnostics.h"
+#include "driver/text.h"
+#include "model/tokenizer.h"
+#include "options/settings.h"
+#include "platform/host.h"
+#include "preproc/preprocessor.h"
+
+namespace zs {
+
+namespace {
+
+// The longest definition file name once the default extension is added.
+constexpr std::size_t LEX_NAME_LIMIT = 13;
+
+// The file's path: the name alone, else each -s directory with a '\' and
+// the name; empty if none opens.
+std::string find_definition_file(const std::string& name) {
+    if (host().file_exists(name))
+        return name;
+    for (const std::string& directory : lex_paths) {
+        std::string candidate = directory + "\\" + name;
+        if (host().file_exists(candidate))
+            return candidate;
+    }
+    return std::string();
+}
+
+// Walks the argument list below the name token into `types` (ended by a 0
+// entry). Each argument is a plain name, optionally followed by one comma.
+// Returns 0 when the list is sound, else the error code: 15 as soon as the
+// 128th argument is stored, whatever follows it; 25 for any other token.
+int read_argument_types(const Token* name_token, std::uint16_t* types) {
+    int count = 0;
+    for (const Token* token = name_token->first_child; token != nullptr;) {
+        if (token->kind != TOK_NAME || token->first_child != nullptr)
+            return 25;
+        types[count++] = token->attribute;
+        if (count > LEX_MAX_ARGS)
+            return 15;
+        token = token->next;
+        if (token == nullptr)
+            break;
+        if (token->kind != TOK_COMMA)
+            return 25;
+        token = token->next;
+    }
+    types[count] = 0;
+    return 0;
+}
+
+bool same_definition(const LanguageExtension* existing, std::uint16_t result_type,
+                     const std::uint16_t* types) {
+    if (existing->result_type != result_type)
+        return false;
+    for (int i = 0; i <= LEX_MAX_ARGS; ++i) {
+        if (existing->argument_types[i] != types[i])
+            return false;
+        if (types[i] == 0)
+            return true;
+    }
+    return true;
+}
+
+// One definition line, already tokenized. Errors leave the line unused.
+void define_extension(const Preprocessor* pp) {
+    const Token* name_token = token_list;
+    if (name_token == nullptr || name_token->kind != TOK_PROC_NAME) {
+        diag_report(18, pp);
+        return;
+    }
+    // One spare entry beyond the 0 entry: the walk stores the 128th
+    // argument before it reports it.
+    std::uint16_t types[LEX_MAX_ARGS + 2];
+    if (int error = read_argument_types(name_token, types); error != 0) {
+        diag_report(error, pp);
+        return;
+    }
+    if (name_token->next != nullptr) {
+        diag_report(25, pp);
+        return;
+    }
+
+    if (const LanguageExtension* existing = mdl_find_extension(name_token->text)) {
+        if (!same_definition(existing, name_token->attribute, types))
+            diag_report(20, pp, name_token->text);
+        return;
+    }
+
+    void* block = plat_alloc(sizeof(LanguageExtension));
+    if (block == nullptr) {
+        diag_report(200, nullptr);
+        return;
+    }
+    auto* extension = new (block) LanguageExtension();
+    txt_copy(extension->name, sizeof extension->name, name_token->text);
+    extension->result_type = name_token->attribute;
+    for (int i = 0; i <= LEX_MAX_ARGS; ++i) {
+        extension->argument_types[i] = types[i];
+        if (types[i] == 0)
+            break;
+    }
+    extension->next = extension_list;
+    extension_list = extension;
+}
+
+}  // namespace
+
+// A file that cannot be found is passed over. One that the probe found but
+// the preprocessor cannot open (out of memory, or gone since; reported by
+// the preprocessor) ends the loading: the later files are not read.
+void lex_load_all() {
+    for (const std::string& lex_name : lex_names) {
+        std::string name = lex_name;
+        txt_upper(name);
+        txt_default_extension(name, "LEX", LEX_NAME_LIMIT);
+
+        std::string path = find_definition_file(name);
+        if (path.empty()) {
+            diag_report(1, nullptr, name.c_str());
+            continue;
+        }
+        Preprocessor* pp = nullptr;
+        if (pp_open(path, false, true, true, false, diag_callback, &pp) != PP_OK)
+            break;
+        pp_apply_options(pp);
+        lex_read_file(pp);
+        pp_close(pp);
+    }
+    tok_release();
+}
+
+void lex_read_file(Preprocessor* pp) {
+    char line[PP_LINE_SIZE];
+    while (pp_read_source_line(pp, line, PP_UPPER_CASE) == PP_OK) {
+        tok_tokenize_line(pp, line, TOK_MODE_EXTENSION);
+        define_extension(pp);
+    }
+}
+
+void lex_reset() {
+    LanguageExtension* extension = extension_list;
+    while (extension != nullptr) {
+        LanguageExtension* next = extension->next;
+        plat_free(extension);
+        extension = next;
+    }
+    extension_list = nullptr;
+}
+
+}  // namespace zs

@@ -1,0 +1,294 @@
+// The input list readers. Every input file goes through a fresh
+// preprocessor; each line it delivers either names a source file (or, in
+// an OLL list, a wildcard pattern or a "ZS:" flag line) and becomes an
+// entry at the end of `source_files`. The default extension of an input
+// name and the reader used follow the settings as they stand when that
+// input is reached, so a flag line of the first list can change how the
+// second is read.
+//
+// Where the fixed widths would cut a name (a path longer than 127, a
+// directory longer than 99, a name longer than 13) the text is held whole:
+// cutting would turn a valid entry into a wrong or missing file.
+#include "options/input_lists.h"
+
+#include <new>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/text.h"
+#include "options/flag_parser.h"
+#include "options/settings.h"
+#include "platform/host.h"
+#include "preproc/preprocessor.h"
+
+namespace zs {
+
+SourceFile* source_files = nullptr;
+std::string list_headers[2];
+
+namespace {
+
+// The last entry appended, so that appending stays O(1). Others put entries
+// at the front or re-link the list, so it may no longer be the end: it is
+// then walked forward from, as it is still in the list.
+SourceFile* source_files_tail = nullptr;
+
+// Work buffer of an input name and the longest input name with its default.
+constexpr std::size_t INPUT_NAME_MAX = 199;
+constexpr std::size_t INPUT_PATH_LIMIT = 127;
+// Field widths of a BLD line: file, extension, alias.
+constexpr std::size_t BLD_FILE_WIDTH = 76;
+constexpr std::size_t BLD_EXTENSION_WIDTH = 3;
+constexpr std::size_t BLD_ALIAS_WIDTH = 35;
+// Entries a directory search never yields as files.
+constexpr std::uint8_t SKIPPED_ATTRIBUTES =
+    ATTR_HIDDEN | ATTR_SYSTEM | ATTR_VOLUME | ATTR_DIRECTORY;
+
+// Splits at the last '\' (else the last ':') as `txt_split_path` does, but
+// keeps both parts whole. `path` is upper case already.
+void split_whole(const std::string& path, std::string& directory, std::string& name) {
+    std::size_t sep = path.rfind('\\');
+    if (sep == std::string::npos)
+        sep = path.rfind(':');
+    if (sep == std::string::npos) {
+        directory.clear();
+        name = path;
+    } else {
+        directory = path.substr(0, sep + 1);
+        name = path.substr(sep + 1);
+    }
+}
+
+// One "%<width>s" conversion: skips white space, then takes at most `width`
+// characters up to the next white space. A longer word leaves its rest for
+// the next field, as the conversion does.
+std::string scan_field(const char*& p, std::size_t width) {
+    p = txt_skip_space(p);
+    const char* start = p;
+    while (*p != '\0' && !is_space(*p) && static_cast<std::size_t>(p - start) < width)
+        ++p;
+    return std::string(start, p);
+}
+
+void strip_trailing_space(std::string& text) {
+    std::size_t end = text.size();
+    while (end > 0 && is_space(text[end - 1]))
+        --end;
+    text.resize(end);
+}
+
+bool is_flag_line(const char* p) {
+    return (p[0] == 'Z' || p[0] == 'z') && (p[1] == 'S' || p[1] == 's') && p[2] == ':';
+}
+
+// Every normal file matching the pattern, in the order the search returns
+// them; a name without a dot is no source file and is passed over.
+void add_wildcard_matches(std::uint16_t list_index, const std::string& pattern,
+                          const std::string& directory) {
+    for (const DirEntry& found : host().find_files(pattern)) {
+        if ((found.attributes & SKIPPED_ATTRIBUTES) != 0)
+            continue;
+        const std::size_t dot = found.name.find('.');
+        if (dot == std::string::npos)
+            continue;
+        inp_add_source(list_index, std::string_view(found.name).substr(dot + 1),
+                       directory + found.name, "");
+    }
+}
+
+// The first path under which a BLD source file opens: where the line puts
+// it, else each -d directory with a '\' and the name. Empty if none opens.
+std::string find_bld_source(const std::string& path, const std::string& name) {
+    if (host().file_exists(path))
+        return path;
+    for (const std::string& directory : source_paths) {
+        std::string candidate = directory + "\\" + name;
+        if (host().file_exists(candidate))
+            return candidate;
+    }
+    return std::string();
+}
+
+const char* module_extension() {
+    return source_kind == SOURCE_ZEL ? "ZEL" : "PPO";
+}
+
+}  // namespace
+
+// Inputs are counted afresh on each turn: a flag line of the first list
+// may add the second input file, which is then read too. The name is
+// copied first, as that flag line may grow `input_files`.
+void inp_read_lists() {
+    for (std::size_t i = 0; i < input_files.size() && i < 2; ++i) {
+        const auto list_index = static_cast<std::uint16_t>(i);
+        list_headers[i].clear();
+        txt_upper(input_files[i]);
+        std::string name = input_files[i].substr(0, INPUT_NAME_MAX);
+
+        const char* extension = "OLL";
+        if (input_format == INPUT_BLD)
+            extension = "BLD";
+        if (input_format == INPUT_MODULE)
+            extension = module_extension();
+        txt_default_extension(name, extension, INPUT_PATH_LIMIT);
+
+        if (input_format == INPUT_MODULE) {
+            // Every module is an entry of input 0: it is the source itself.
+            inp_add_source(0, extension, name, "");
+            continue;
+        }
+
+        Preprocessor* pp = nullptr;
+        if (pp_open(name, false, true, true, false, diag_callback, &pp) != PP_OK)
+            continue;
+        pp_apply_options(pp);
+        if (input_format == INPUT_BLD)
+            inp_read_bld(pp, list_index);
+        else
+            inp_read_oll(pp, list_index);
+        pp_close(pp);
+    }
+}
+
+// Lines keep their case until the flag lines are taken out, as flag names
+// are case-sensitive. An entry's existence is not tested: only wildcard
+// patterns touch the directory.
+void inp_read_oll(Preprocessor* pp, std::uint16_t list_index) {
+    char line[PP_LINE_SIZE];
+    while (pp_read_source_line(pp, line, PP_KEEP_CASE) == PP_OK) {
+        const char* p = txt_skip_space(line);
+        if (*p == '\0')
+            continue;
+        if (is_flag_line(p)) {
+            // Errors are reported and counted by the parser; a help flag
+            // here does nothing.
+            cmd_parse_string(p + 3, "-", switch_flags, text_flags, diag_callback);
+            continue;
+        }
+        std::string entry(p);
+        txt_upper(entry);
+        strip_trailing_space(entry);
+
+        std::string directory;
+        std::string name;
+        split_whole(entry, directory, name);
+        if (name.find_first_of("*?") != std::string::npos) {
+            add_wildcard_matches(list_index, entry, directory);
+            continue;
+        }
+        const std::size_t dot = name.find('.');
+        if (dot == std::string::npos) {
+            diag_report(2, pp, name.c_str());
+            continue;
+        }
+        inp_add_source(list_index, std::string_view(name).substr(dot + 1), entry, "");
+    }
+}
+
+// The first line is the list's header and never an entry. Each further
+// line is "file extension [alias]" up to a '!' comment; an OB3 object
+// stands for its source of the chosen kind. Source files must exist here
+// or in a -d directory; other files are taken on trust.
+void inp_read_bld(Preprocessor* pp, std::uint16_t list_index) {
+    char line[PP_LINE_SIZE];
+    if (pp_read_source_line(pp, line, PP_UPPER_CASE) != PP_OK)
+        return;
+    list_headers[list_index] = std::string(line).substr(0, LIST_HEADER_MAX);
+
+    while (pp_read_source_line(pp, line, PP_UPPER_CASE) == PP_OK) {
+        std::string text(line);
+        if (const std::size_t bang = text.find('!'); bang != std::string::npos)
+            text.resize(bang);
+        const char* p = txt_skip_space(text.c_str());
+        if (*p == '\0')
+            continue;
+
+        std::string file = scan_field(p, BLD_FILE_WIDTH);
+        std::string extension = scan_field(p, BLD_EXTENSION_WIDTH);
+        std::string alias = scan_field(p, BLD_ALIAS_WIDTH).substr(0, SOURCE_ALIAS_MAX);
+
+        std::string directory;
+        std::string name;
+        split_whole(file, directory, name);
+        name += '.';
+        name += extension;
+        if (extension.empty()) {
+            diag_report(2, pp, name.c_str());
+            continue;
+        }
+
+        const std::size_t dot = name.find('.');
+        if (name.compare(dot, std::string::npos, ".OB3") == 0)
+            name.replace(dot + 1, std::string::npos, module_extension());
+        std::string path = directory + name;
+
+        const std::string_view from_dot = std::string_view(name).substr(dot);
+        if (from_dot == ".ZEL" || from_dot == ".PPO") {
+            path = find_bld_source(path, name);
+            if (path.empty()) {
+                diag_report(1, pp, name.c_str());
+                continue;
+            }
+        }
+        inp_add_source(list_index, std::string_view(name).substr(dot + 1), path, alias);
+    }
+}
+
+SourceFile* inp_new_source() {
+    void* block = plat_alloc(sizeof(SourceFile));
+    if (block == nullptr)
+        return nullptr;
+    return new (block) SourceFile();
+}
+
+// The order count is fixed at creation: BIN files rank at BIN_THRESHOLD,
+// everything else at the -T threshold in force now; the report phase
+// replaces it for files that declare procedures.
+SourceFile* inp_add_source(std::uint16_t list_index, std::string_view extension,
+                           std::string_view path, std::string_view alias) {
+    SourceFile* entry = inp_new_source();
+    if (entry == nullptr) {
+        diag_report(200, nullptr);
+        return nullptr;
+    }
+    entry->path = std::string(path);
+    txt_copy(entry->alias, SOURCE_ALIAS_MAX + 1, alias);
+    txt_copy(entry->extension, sizeof entry->extension, extension);
+    entry->list_index = list_index;
+    entry->order_count = std::string_view(entry->extension) == "BIN"
+                             ? BIN_THRESHOLD
+                             : static_cast<std::uint16_t>(odb_threshold);
+
+    if (source_files == nullptr) {
+        source_files = entry;
+    } else {
+        SourceFile* last = source_files_tail != nullptr ? source_files_tail : source_files;
+        while (last->next != nullptr)
+            last = last->next;
+        last->next = entry;
+    }
+    source_files_tail = entry;
+    return entry;
+}
+
+bool inp_is_source(const SourceFile* entry) {
+    std::string extension(entry->extension);
+    txt_upper(extension);
+    return extension == "ZEL" || extension == "PPO";
+}
+
+void inp_reset() {
+    SourceFile* entry = source_files;
+    while (entry != nullptr) {
+        SourceFile* next = entry->next;
+        entry->~SourceFile();
+        plat_free(entry);
+        entry = next;
+    }
+    source_files = nullptr;
+    source_files_tail = nullptr;
+    list_headers[0].clear();
+    list_headers[1].clear();
+}
+
+}  // namespace zs
