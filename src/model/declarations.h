@@ -41,4 +41,8 @@ void decl_scan_file(SourceFile* file);
 /// or a -d directory and is not yet in `source_files`; otherwise nothing.
 void decl_loadm(const Token* loadm);
 
+/// Forgets the paths seen by `decl_loadm` and clears `current_preprocessor`
+/// and `declaration_pass_active` (tests only).
+void decl_reset();
+
 }  // namespace zs

@@ -1,0 +1,499 @@
+// The declaration pass. Each source file is read once, line by line, by a
+// small state machine:
+//
+//   looking (0)  -- header line -->  in procedure (1)  or  refused (-1)
+//   in procedure: the LOCAL and GLOBAL lines that follow the header, then,
+//                 in PROC style, the body up to ENDP (-> looking)
+//   refused:      in PROC style the lines up to ENDP (-> looking)
+//
+// A file whose first header has no PROC holds one procedure: the pass stops
+// after its declarations. Once a PROC header has been seen the file stays
+// in PROC style, and between procedures APP ... ENDA blocks are skipped.
+//
+// Every line is tokenized exactly once: the line that ends a procedure's
+// declarations is already tokenized when the search for ENDP begins, and
+// that search walks the same tokens, so a lexical error on it is reported
+// once.
+//
+// Lookups stay linear in the size of the program: procedures through the
+// model's index, the paths of `source_files` (for LOADM) through a set of
+// upper-cased paths caught up with the list's tail, and a procedure's locals
+// through a set once the procedure has more than a handful.
+#include "model/declarations.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "driver/diagnostics.h"
+#include "driver/text.h"
+#include "model/tokenizer.h"
+#include "options/input_lists.h"
+#include "options/settings.h"
+#include "preproc/preprocessor.h"
+
+namespace zs {
+
+namespace {
+
+constexpr int MSG_PROCEDURE_REDECLARED = 8;
+constexpr int MSG_BAD_DECLARATION = 12;
+constexpr int MSG_BAD_PROCEDURE_DEFINITION = 19;
+constexpr int MSG_BAD_DECLARATION_LIST = 27;
+constexpr int MSG_LOCAL_REDECLARED = 30;
+constexpr int MSG_BAD_PROCEDURE_ARGUMENT = 33;
+constexpr int MSG_MISMATCHED_PROC = 40;
+constexpr int MSG_NO_ENDP = 41;
+constexpr int MSG_ALIAS_RENAME = 106;
+constexpr int MSG_NAME_NOT_FILE_NAME = 107;
+
+// Up to this many locals a procedure's list is searched directly; beyond
+// it the names go into a set, so a procedure with thousands of locals is
+// not checked in quadratic time.
+constexpr std::size_t LOCALS_SEARCHED_DIRECTLY = 16;
+
+bool is_keyword(const Token* t) {
+    return t->kind >= 1 && t->kind <= KEYWORD_COUNT;
+}
+
+// The part of a path behind the last '\', else behind the last ':', else
+// the whole path.
+std::string_view name_part(std::string_view path) {
+    std::size_t cut = path.rfind('\\');
+    if (cut == std::string_view::npos)
+        cut = path.rfind(':');
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (to_upper(a[i]) != to_upper(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The paths of `source_files`, upper-cased: DOS paths name the same file in
+// any letter case, and opening a file upper-cases its entry's path in
+// place, so an entry must be recognised before and after it was read. The
+// set takes in entries appended since the last look (the list only grows
+// at its end during the pass); a list with another head is indexed anew.
+struct PathIndex {
+    std::unordered_set<std::string> paths;
+    const SourceFile* head = nullptr;
+    const SourceFile* last = nullptr;
+
+    static std::string key(std::string_view path) {
+        std::string upper(path);
+        txt_upper(upper);
+        return upper;
+    }
+
+    void clear() {
+        paths.clear();
+        head = nullptr;
+        last = nullptr;
+    }
+
+    void catch_up() {
+        if (head != source_files) {
+            clear();
+            head = source_files;
+        }
+        const SourceFile* entry = last != nullptr ? last->next : source_files;
+        for (; entry != nullptr; entry = entry->next) {
+            paths.insert(key(entry->path));
+            last = entry;
+        }
+    }
+
+    bool contains(std::string_view path) {
+        catch_up();
+        return paths.count(key(path)) != 0;
+    }
+};
+
+PathIndex& path_index() {
+    static PathIndex index;
+    return index;
+}
+
+// Everything `decl_scan_file` knows about the file it reads.
+struct FileScan {
+    SourceFile* file = nullptr;
+    Preprocessor* pp = nullptr;
+    InternedName* file_name = nullptr;  // file field of the file's procedures
+    std::string expected_name;          // the file's name up to its first '.', and ':'
+    char line[PP_LINE_SIZE] = {};
+    bool at_eof = false;
+    int state = DECL_LOOKING;
+    bool proc_style = false;
+    bool in_app = false;
+    Procedure* procedure = nullptr;
+
+    // Position of declarations on the current line, taken once per line.
+    bool position_valid = false;
+    InternedName* position_file = nullptr;
+    std::int32_t position_line = 0;
+    std::string position_dir;
+    std::string position_name;
+
+    // Names of the procedure's locals once there are many of them.
+    std::size_t local_count = 0;
+    std::unordered_set<std::string_view> local_names;
+};
+
+// The next line into the buffer; false at the end of the input, after which
+// the preprocessor is not read again.
+bool read_line(FileScan& s) {
+    if (s.at_eof)
+        return false;
+    if (pp_read_source_line(s.pp, s.line, PP_UPPER_CASE) != PP_OK) {
+        s.at_eof = true;
+        s.line[0] = '\0';
+        return false;
+    }
+    s.position_valid = false;
+    return true;
+}
+
+void tokenize(FileScan& s) {
+    tok_tokenize_line(s.pp, s.line, TOK_MODE_SOURCE);
+}
+
+// File and line of a declaration: where the preprocessor is, which is an
+// included file's name and line when the text comes from an include.
+void take_position(FileScan& s) {
+    if (s.position_valid)
+        return;
+    pp_current_position(s.pp, s.position_dir, s.position_name, s.position_line);
+    s.position_file = mdl_intern_name(s.position_name);
+    s.position_valid = true;
+}
+
+void add_parameter(FileScan& s, const Token* t) {
+    take_position(s);
+    Variable* v = mdl_new_variable(s.procedure->declarations_arena, t->text, t->attribute,
+                                   s.position_file, s.position_line);
+    if (v != nullptr)
+        mdl_add_parameter(s.procedure, v);
+}
+
+bool local_exists(FileScan& s, std::string_view name) {
+    if (s.local_count <= LOCALS_SEARCHED_DIRECTLY)
+        return mdl_find_variable(name, s.procedure->locals) != nullptr;
+    return s.local_names.count(name) != 0;
+}
+
+void remember_local(FileScan& s, const Variable* v) {
+    ++s.local_count;
+    if (s.local_count == LOCALS_SEARCHED_DIRECTLY + 1) {
+        for (const Variable* l = s.procedure->locals; l != nullptr; l = l->next)
+            s.local_names.insert(l->name);
+    } else if (s.local_count > LOCALS_SEARCHED_DIRECTLY + 1) {
+        s.local_names.insert(v->name);
+    }
+}
+
+void declare(FileScan& s, bool local, const char* name, std::uint16_t type) {
+    take_position(s);
+    if (local) {
+        if (local_exists(s, name)) {
+            diag_report(MSG_LOCAL_REDECLARED, s.pp, name);
+            return;
+        }
+        Variable* v = mdl_new_variable(s.procedure->locals_arena, name, type, s.position_file,
+                                       s.position_line);
+        if (v == nullptr)
+            return;
+        mdl_add_local(s.procedure, v);
+        remember_local(s, v);
+    } else {
+        Variable* v = mdl_new_variable(s.procedure->declarations_arena, name, type, s.position_file,
+                                       s.position_line);
+        if (v != nullptr)
+            mdl_add_global(s.procedure, v);
+    }
+}
+
+// One LOCAL or GLOBAL statement: names separated by commas (a trailing
+// comma is allowed). A string needs a plain subscript, its length, and is
+// an array when the subscript has a second item. The first fault ends the
+// statement; the names before it stay declared.
+void declare_list(FileScan& s, const Token* statement) {
+    const bool local = statement->kind == KW_LOCAL;
+    const Token* c = statement->first_child;
+    while (c != nullptr) {
+        if (c->kind != TOK_NAME) {
+            if (c->kind == TOK_PROC_NAME || is_keyword(c) || c->kind == TOK_STRING_CALL)
+                diag_report(MSG_BAD_DECLARATION, s.pp, c->text);
+            else
+                diag_report(MSG_BAD_DECLARATION_LIST, s.pp);
+            return;
+        }
+        std::uint16_t type = c->attribute;
+        if (type & TYPE_STRING) {
+            const Token* subscript = c->first_child;
+            if (subscript == nullptr || subscript->first_child != nullptr) {
+                diag_report(MSG_BAD_DECLARATION, s.pp, c->text);
+                return;
+            }
+            type = TYPE_STRING;
+            for (const Token* item = subscript; item != nullptr; item = item->next) {
+                if (item->kind == TOK_COMMA) {
+                    type = TYPE_STRING | TYPE_ARRAY;
+                    break;
+                }
+            }
+        }
+        declare(s, local, c->text, type);
+        const Token* after = c->next;
+        if (after == nullptr)
+            return;
+        if (after->kind != TOK_COMMA) {
+            diag_report(MSG_BAD_DECLARATION_LIST, s.pp);
+            return;
+        }
+        c = after->next;
+    }
+}
+
+// The header's parameters, then what follows the header. A fault leaves the
+// procedure with the parameters before it, and state refused.
+void read_parameters(FileScan& s, const Token* header) {
+    bool after_parameter = false;
+    for (const Token* t = header->first_child; t != nullptr; t = t->next) {
+        if (t->kind == TOK_NAME && t->first_child == nullptr) {
+            add_parameter(s, t);
+            after_parameter = true;
+            continue;
+        }
+        if (t->kind == TOK_COMMA && after_parameter) {
+            after_parameter = false;
+            continue;
+        }
+        if (is_keyword(t) || t->kind == TOK_STRING_CALL || t->kind == TOK_PROC_NAME ||
+            t->kind == TOK_NAME)
+            diag_report(MSG_BAD_PROCEDURE_ARGUMENT, s.pp, t->text);
+        else
+            diag_report(MSG_BAD_PROCEDURE_DEFINITION, s.pp);
+        s.state = DECL_REFUSED;
+        return;
+    }
+    const Token* rest = header->next;
+    if (rest != nullptr && rest->kind == TOK_SEPARATOR)
+        rest = rest->next;
+    if (rest != nullptr) {
+        diag_report(MSG_BAD_PROCEDURE_DEFINITION, s.pp);
+        s.state = DECL_REFUSED;
+    }
+}
+
+// A header line (its tokens in `token_list`): the procedure's name, the
+// checks against the file's name or alias, the procedure and its
+// parameters. Sets the state to in-procedure or refused.
+void begin_procedure(FileScan& s, const Token* first) {
+    const Token* header = first;
+    if (first->kind == KW_PROC) {
+        s.proc_style = true;
+        header = first->first_child;
+    }
+    s.state = DECL_IN_PROC;
+    s.procedure = nullptr;
+    if (header == nullptr || header->kind != TOK_PROC_NAME) {
+        diag_report(MSG_BAD_PROCEDURE_DEFINITION, s.pp);
+        s.state = DECL_REFUSED;
+        return;
+    }
+
+    std::string name = header->text;
+    if (!s.proc_style) {
+        char* alias = s.file->alias;
+        const std::size_t length = std::strlen(alias);
+        if (length != 0) {
+            // The field has room for a 13-character alias and its ':'.
+            if (length + 1 < sizeof s.file->alias) {
+                alias[length] = ':';
+                alias[length + 1] = '\0';
+            }
+            diag_report(MSG_ALIAS_RENAME, s.pp, header->text, alias);
+            name = alias;
+        } else if (name != s.expected_name) {
+            diag_report(MSG_NAME_NOT_FILE_NAME, s.pp, header->text);
+        }
+    }
+    if (mdl_find_procedure(name) != nullptr) {
+        diag_report(MSG_PROCEDURE_REDECLARED, s.pp, name.c_str());
+        s.state = DECL_REFUSED;
+        return;
+    }
+
+    s.procedure = mdl_new_procedure(name, s.file_name, pp_current_line(s.pp));
+    if (s.procedure == nullptr) {
+        s.state = DECL_REFUSED;
+        return;
+    }
+    if (s.file->first_procedure == nullptr)
+        s.file->first_procedure = s.procedure;
+    s.local_count = 0;
+    s.local_names.clear();
+    read_parameters(s, header);
+}
+
+// The LOCAL and GLOBAL lines after the header. True when a line with some
+// other statement ends them (that line is in the buffer, tokenized); false
+// at the end of the input.
+bool read_declarations(FileScan& s) {
+    while (read_line(s)) {
+        tokenize(s);
+        for (const Token* t = token_list; t != nullptr; t = t->next) {
+            if (t->kind == TOK_SEPARATOR)
+                continue;
+            if (t->kind == KW_LOCAL || t->kind == KW_GLOBAL) {
+                declare_list(s, t);
+                continue;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// PROC style: the lines up to ENDP, beginning with the line in the buffer,
+// whose tokens are already in `token_list`. LOADM adds modules on the way;
+// a PROC before ENDP is reported and passed over. True at ENDP (state
+// looking), false at the end of the input.
+bool skip_to_endp(FileScan& s) {
+    for (;;) {
+        for (const Token* t = token_list; t != nullptr; t = t->next) {
+            if (t->kind == KW_LOADM && input_format == INPUT_MODULE) {
+                decl_loadm(t);
+            } else if (t->kind == KW_PROC) {
+                diag_report(MSG_MISMATCHED_PROC, s.pp);
+            } else if (t->kind == KW_ENDP) {
+                s.state = DECL_LOOKING;
+                return true;
+            }
+        }
+        if (!read_line(s))
+            return false;
+        tokenize(s);
+    }
+}
+
+}  // namespace
+
+void decl_run() {
+    declaration_pass_active = true;
+    path_index().clear();
+    // The link is read after the entry is scanned: modules that LOADM
+    // appends are reached in the same walk.
+    for (SourceFile* entry = source_files; entry != nullptr; entry = entry->next) {
+        if (inp_is_source(entry))
+            decl_scan_file(entry);
+    }
+    declaration_pass_active = false;
+}
+
+// Traps: a one-procedure file ends after its declarations, whatever
+// follows; a refused header still drops the rest of its line and reads the
+// next one before the file style decides; after the end of the input the
+// preprocessor must not be read again.
+void decl_scan_file(SourceFile* file) {
+    FileScan s;
+    s.file = file;
+    const std::string_view base = name_part(file->path).substr(0, FILE_NAME_MAX);
+    s.file_name = mdl_intern_name(base);
+    s.expected_name = std::string(base.substr(0, base.find('.'))) + ':';
+
+    Preprocessor* pp = nullptr;
+    const int status = pp_open(file->path, false, true, true, false, diag_callback, &pp);
+    current_preprocessor = status == PP_OK ? pp : nullptr;
+    if (status != PP_OK)
+        return;
+    s.pp = pp;
+    pp_apply_options(pp);
+
+    while (read_line(s)) {
+        tokenize(s);
+        const Token* first = token_list;
+        if (first == nullptr)
+            continue;
+        if (first->kind == KW_APP) {
+            s.in_app = true;
+            continue;
+        }
+        if (s.in_app) {
+            if (first->kind == KW_ENDA)
+                s.in_app = false;
+            continue;
+        }
+
+        begin_procedure(s, first);
+        bool have_line;
+        if (s.state == DECL_IN_PROC) {
+            have_line = read_declarations(s);
+        } else {
+            have_line = read_line(s);
+            if (have_line && s.proc_style)
+                tokenize(s);
+        }
+        if (!s.proc_style || !have_line || !skip_to_endp(s))
+            break;
+    }
+
+    if (s.proc_style && s.state == DECL_IN_PROC)
+        diag_report(MSG_NO_ENDP, pp);
+    pp_close(pp);
+    current_preprocessor = nullptr;
+}
+
+// The token's first child is the module's file name (the tokenizer keeps
+// only the part behind any directory). Traps: only an extension of exactly
+// ZOB after the first dot is replaced; the current directory is tried
+// before the -d directories; a module that exists nowhere is passed over
+// without a message.
+void decl_loadm(const Token* loadm) {
+    const Token* argument = loadm->first_child;
+    if (argument == nullptr || argument->kind != TOK_CONSTANT)
+        return;
+    std::string name(name_part(argument->text));
+    txt_upper(name);
+    if (name.empty())
+        return;  // a number or "": no module is named
+
+    const std::string default_extension = source_kind == SOURCE_ZEL ? "ZEL" : "PPO";
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos) {
+        name += '.' + default_extension;
+    } else if (equals_ignoring_case(std::string_view(name).substr(dot + 1), "ZOB")) {
+        name.replace(dot + 1, std::string::npos, default_extension);
+    }
+
+    std::string path;
+    if (host().file_exists(name)) {
+        path = name;
+    } else {
+        for (const std::string& directory : source_paths) {
+            std::string candidate = directory + "\\" + name;
+            if (host().file_exists(candidate)) {
+                path = std::move(candidate);
+                break;
+            }
+        }
+    }
+    if (path.empty() || path_index().contains(path))
+        return;
+    inp_add_source(0, std::string_view(name).substr(name.find('.') + 1), path, "");
+}
+
+void decl_reset() {
+    path_index().clear();
+    declaration_pass_active = false;
+    current_preprocessor = nullptr;
+}
+
+}  // namespace zs
