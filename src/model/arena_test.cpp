@@ -1,0 +1,123 @@
+#include "model/arena.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake_host.h"
+
+namespace zs {
+namespace {
+
+// Counts live heap blocks and refuses allocations once `refuse` is set.
+struct CountingHost : FakeHost {
+    int live = 0;
+    bool refuse = false;
+    void* allocate(std::size_t size) override {
+        if (refuse)
+            return nullptr;
+        ++live;
+        return FakeHost::allocate(size);
+    }
+    void release(void* block) override {
+        --live;
+        FakeHost::release(block);
+    }
+};
+
+class ArenaTest : public ::testing::Test {
+  protected:
+    CountingHost fake;
+    ScopedHost scope{&fake};
+};
+
+char* room_of(const ArenaBlock* block) {
+    return reinterpret_cast<char*>(const_cast<ArenaBlock*>(block) + 1);
+}
+
+TEST_F(ArenaTest, NewArenaHasNoBlockAndRefusesTinyBlockSizes) {
+    EXPECT_EQ(mdl_arena_new(0), nullptr);
+    EXPECT_EQ(mdl_arena_new(1), nullptr);
+    Arena* arena = mdl_arena_new(2);
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(arena->first_block, nullptr);
+    EXPECT_EQ(arena->last_block, nullptr);
+    EXPECT_EQ(arena->free_position, nullptr);
+    EXPECT_EQ(arena->block_end, nullptr);
+    EXPECT_EQ(arena->previous_free, nullptr);
+    EXPECT_EQ(arena->previous_end, nullptr);
+    EXPECT_EQ(arena->block_size, 2);
+    mdl_arena_free(arena);
+    mdl_arena_free(nullptr);
+    EXPECT_EQ(fake.live, 0);
+}
+
+TEST_F(ArenaTest, ZeroOrOversizedRequestsCreateNoBlock) {
+    Arena* arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    EXPECT_EQ(mdl_arena_alloc(arena, 0), nullptr);
+    EXPECT_EQ(mdl_arena_alloc(arena, ARENA_BLOCK_SIZE + 1), nullptr);
+    EXPECT_EQ(arena->first_block, nullptr);
+    void* whole = mdl_arena_alloc(arena, ARENA_BLOCK_SIZE);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole, room_of(arena->first_block));
+    EXPECT_EQ(arena->free_position, arena->block_end) << "a whole-block request fills it";
+    mdl_arena_free(arena);
+    EXPECT_EQ(fake.live, 0);
+}
+
+// The remainder of the block before the newest is used before a new block
+// is taken, and given up when a further block comes.
+TEST_F(ArenaTest, CarvesFromNewestThenPreviousRemainder) {
+    Arena* arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    char* a = static_cast<char*>(mdl_arena_alloc(arena, 1000));
+    ArenaBlock* first = arena->first_block;
+    EXPECT_EQ(a, room_of(first));
+
+    char* b = static_cast<char*>(mdl_arena_alloc(arena, 1010));
+    ArenaBlock* second = arena->last_block;
+    ASSERT_NE(second, first);
+    EXPECT_EQ(first->next, second);
+    EXPECT_EQ(b, room_of(second));
+
+    EXPECT_EQ(mdl_arena_alloc(arena, 20), room_of(first) + 1000) << "24 bytes left in block 1";
+    EXPECT_EQ(mdl_arena_alloc(arena, 10), room_of(second) + 1010) << "14 bytes left in block 2";
+
+    char* c = static_cast<char*>(mdl_arena_alloc(arena, 20));
+    ArenaBlock* third = arena->last_block;
+    ASSERT_NE(third, second);
+    EXPECT_EQ(second->next, third);
+    EXPECT_EQ(third->next, nullptr);
+    EXPECT_EQ(c, room_of(third));
+
+    // Fill the third block: a 4-byte request then comes from block 2's last
+    // 4 bytes, and block 1's last 4 bytes are never handed out again.
+    EXPECT_EQ(mdl_arena_alloc(arena, 1004), room_of(third) + 20);
+    EXPECT_EQ(mdl_arena_alloc(arena, 4), room_of(second) + 1020);
+    EXPECT_EQ(fake.live, 4);
+    char* d = static_cast<char*>(mdl_arena_alloc(arena, 4));
+    EXPECT_EQ(d, room_of(arena->last_block)) << "a fourth block, not block 1's remainder";
+    mdl_arena_free(arena);
+    EXPECT_EQ(fake.live, 0);
+}
+
+TEST_F(ArenaTest, FailedBlockLeavesTheArenaUsable) {
+    Arena* arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    fake.refuse = true;
+    EXPECT_EQ(mdl_arena_alloc(arena, 8), nullptr);
+    EXPECT_EQ(arena->first_block, nullptr);
+    fake.refuse = false;
+
+    mdl_arena_alloc(arena, 1000);
+    mdl_arena_alloc(arena, 1010);
+    Arena before = *arena;
+    fake.refuse = true;
+    EXPECT_EQ(mdl_arena_alloc(arena, 100), nullptr);
+    EXPECT_EQ(arena->free_position, before.free_position);
+    EXPECT_EQ(arena->previous_free, before.previous_free);
+    EXPECT_EQ(arena->last_block, before.last_block);
+    EXPECT_NE(mdl_arena_alloc(arena, 24), nullptr) << "the old remainders still serve";
+    fake.refuse = false;
+    mdl_arena_free(arena);
+    EXPECT_EQ(fake.live, 0);
+}
+
+}  // namespace
+}  // namespace zs
