@@ -37,23 +37,49 @@ constexpr int MSG_KEYWORD_MISSING = 203;
 // Result type that a target puts in place of a row's class; 0 keeps it.
 std::array<std::uint16_t, KEYWORD_COUNT + 1> class_on_target{};
 
+// The rows of a group by name: an open-addressing table over every row,
+// built once. Names are unique, so it answers what walking the group of
+// the first character answers, without a string compare per row.
+constexpr std::size_t KEYWORD_HASH_SLOTS = 1024;  // a power of two above 3 x 295
+
+std::size_t keyword_hash(std::string_view name) {
+    std::size_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h & (KEYWORD_HASH_SLOTS - 1);
+}
+
+const std::array<const KeywordEntry*, KEYWORD_HASH_SLOTS>& keyword_slots() {
+    static const auto slots = [] {
+        std::array<const KeywordEntry*, KEYWORD_HASH_SLOTS> table{};
+        for (const KeywordEntry& row : keyword_table) {
+            if (row.id == 0)
+                continue;
+            std::size_t i = keyword_hash(row.name);
+            while (table[i] != nullptr)
+                i = (i + 1) & (KEYWORD_HASH_SLOTS - 1);
+            table[i] = &row;
+        }
+        return table;
+    }();
+    return slots;
+}
+
 }  // namespace
 
-// Walks the group of the first character. Names are unique, so the first
-// match is the only one; the test of the length comes from comparing the
-// terminator, which avoids a strlen per row.
 const KeywordEntry* kw_lookup(std::string_view name) {
     if (name.empty())
         return nullptr;
-    const KeywordEntry* row = keyword_index[static_cast<unsigned char>(name[0]) & 0x1F];
-    for (; row->id != 0; ++row) {
-        if (row->name[1] == (name.size() > 1 ? name[1] : '\0') &&
-            std::strncmp(row->name, name.data(), name.size()) == 0 &&
+    const auto& slots = keyword_slots();
+    for (std::size_t i = keyword_hash(name);; i = (i + 1) & (KEYWORD_HASH_SLOTS - 1)) {
+        const KeywordEntry* row = slots[i];
+        if (row == nullptr)
+            return nullptr;
+        if (std::strncmp(row->name, name.data(), name.size()) == 0 &&
             row->name[name.size()] == '\0') {
             return row;
         }
     }
-    return nullptr;
 }
 
 bool kw_is_mask_neutral(std::uint16_t id) {
