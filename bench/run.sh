@@ -231,6 +231,15 @@ if [ $HAVE_ZS = 1 ]; then
         done
     done
 fi
+if [ -x "$BUILD/bench/zs_bench" ]; then
+    echo
+    echo "In-process pieces (preprocessor and tokenizer, files served from memory):"
+    dir=$WORK/inproc
+    rm -rf "$dir" && mkdir -p "$dir" &&
+        "$GEN" -o "$dir" --style module --procs 3000 >/dev/null &&
+        "$GEN" -o "$dir" --style files --procs 100 >/dev/null &&
+        "$BUILD/bench/zs_bench" --dir="$dir" 2>&1 | sed -n '/^BM_\|^Benchmark\|^---/p'
+fi
 echo
 echo "Figures are in $RESULTS; zelscan's output of each run is in $WORK/<workload>/zelscan.out."
 exit 0

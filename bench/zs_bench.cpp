@@ -1,0 +1,215 @@
+// In-process timings of the pieces every pass runs per line: the
+// preprocessor reading a whole source file, and the tokenizer on the lines it
+// delivers. The files come from a folder written by gen_program and are
+// served from memory, so the figures leave the disk out.
+//
+//   zs_bench --dir=FOLDER [Google Benchmark flags]
+//
+// Uses the largest MOD*.ZEL of the folder as the module and P00001.ZEL as
+// the one-procedure file (both include BENCH.ZHI); a benchmark whose file is
+// missing is skipped with a message.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "model/tokenizer.h"
+#include "platform/host.h"
+#include "preproc/preprocessor.h"
+
+namespace {
+
+// Files by upper-case name, console thrown away, plain heap.
+class MemoryHost : public zs::Host {
+  public:
+    std::map<std::string, std::string> files;
+
+    void write_out(std::string_view) override {}
+    void write_err(std::string_view) override {}
+    std::optional<std::string> get_env(std::string_view) override { return std::nullopt; }
+
+    std::unique_ptr<zs::InputFile> open_read(std::string_view path) override {
+        auto found = files.find(upper(path));
+        if (found == files.end()) {
+            return nullptr;
+        }
+        return std::make_unique<MemoryInput>(found->second);
+    }
+    std::unique_ptr<zs::OutputFile> open_write(std::string_view) override { return nullptr; }
+    bool file_exists(std::string_view path) override { return files.count(upper(path)) != 0; }
+    bool delete_file(std::string_view) override { return false; }
+    std::vector<zs::DirEntry> find_files(std::string_view) override { return {}; }
+    zs::DateTime now() override { return {}; }
+    void* allocate(std::size_t size) override { return std::malloc(size); }
+    void release(void* block) override { std::free(block); }
+    [[noreturn]] void exit(int status) override {
+        std::fprintf(stderr, "zs_bench: the program ended with status %d\n", status);
+        std::exit(status);
+    }
+
+  private:
+    class MemoryInput : public zs::InputFile {
+      public:
+        explicit MemoryInput(const std::string& text) : text_(text) {}
+        // As fgets: up to size - 1 bytes, through the next newline.
+        bool read_line(char* buffer, std::size_t size) override {
+            if (position_ >= text_.size() || size < 2) {
+                return false;
+            }
+            std::size_t n = 0;
+            while (n + 1 < size && position_ < text_.size()) {
+                char c = text_[position_++];
+                buffer[n++] = c;
+                if (c == '\n') {
+                    break;
+                }
+            }
+            buffer[n] = '\0';
+            return true;
+        }
+        bool failed() const override { return false; }
+        bool close() override { return true; }
+
+      private:
+        const std::string& text_;
+        std::size_t position_ = 0;
+    };
+
+    static std::string upper(std::string_view text) {
+        std::string out(text);
+        for (char& c : out) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+        return out;
+    }
+};
+
+MemoryHost memory_host;
+std::string module_name;
+std::string one_file_name;
+
+// Reads every line of one file the way the passes do; gives the line count.
+long read_file(const std::string& name, std::vector<std::string>* keep) {
+    std::string path = name;
+    zs::Preprocessor* pp = nullptr;
+    if (zs::pp_open(path, false, true, true, false, zs::diag_callback, &pp) != zs::PP_OK) {
+        return -1;
+    }
+    zs::pp_apply_options(pp);
+    char line[512];
+    long count = 0;
+    while (zs::pp_read_source_line(pp, line, zs::PP_UPPER_CASE) == zs::PP_OK) {
+        ++count;
+        if (keep != nullptr) {
+            keep->emplace_back(line);
+        }
+    }
+    zs::pp_close(pp);
+    return count;
+}
+
+void preprocess(benchmark::State& state, const std::string* name) {
+    if (name->empty()) {
+        state.SkipWithError("file not in the folder");
+        return;
+    }
+    long lines = 0;
+    for (auto _ : state) {
+        lines = read_file(*name, nullptr);
+        benchmark::DoNotOptimize(lines);
+    }
+    std::size_t bytes = memory_host.files[*name].size();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
+void BM_PreprocessModule(benchmark::State& state) {
+    preprocess(state, &module_name);
+}
+void BM_PreprocessOneProcedureFile(benchmark::State& state) {
+    preprocess(state, &one_file_name);
+}
+
+void BM_TokenizeModuleLines(benchmark::State& state) {
+    std::vector<std::string> lines;
+    if (module_name.empty() || read_file(module_name, &lines) <= 0) {
+        state.SkipWithError("module not in the folder");
+        return;
+    }
+    char buffer[512];
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            std::memcpy(buffer, line.c_str(), line.size() + 1);
+            zs::tok_tokenize_line(nullptr, buffer, zs::TOK_MODE_SOURCE);
+            benchmark::DoNotOptimize(zs::token_list);
+        }
+    }
+    zs::tok_release();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+}
+
+BENCHMARK(BM_PreprocessModule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreprocessOneProcedureFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TokenizeModuleLines)->Unit(benchmark::kMillisecond);
+
+// Loads the workload's sources into the memory host.
+bool load_folder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::uintmax_t largest = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+        std::string name = entry.path().filename().string();
+        std::string ext = entry.path().extension().string();
+        if (ext != ".ZEL" && ext != ".ZHI") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        memory_host.files[name] = text.str();
+        if (name.rfind("MOD", 0) == 0 && entry.file_size() > largest) {
+            largest = entry.file_size();
+            module_name = name;
+        }
+        if (name == "P00001.ZEL") {
+            one_file_name = name;
+        }
+    }
+    return !error && !memory_host.files.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--dir=", 6) == 0) {
+            dir = argv[i] + 6;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (dir.empty() || !load_folder(dir)) {
+        std::fprintf(stderr, "usage: zs_bench --dir=FOLDER (a folder written by gen_program)\n");
+        return 2;
+    }
+    zs::set_host(&memory_host);
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
