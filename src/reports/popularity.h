@@ -10,9 +10,6 @@
 
 namespace zs {
 
-/// Order count of a BIN entry: ahead of every procedure called less often.
-inline constexpr int BIN_ORDER_COUNT = 30000;
-
 /// Date "DD/MM/YYYY" and time "HH:MM" of the moment a report is written.
 struct ReportStamp {
     std::string date;
