@@ -1,0 +1,179 @@
+// The public operations: opening, the options, both line readers with
+// their handling of unknown directives and failures, positions, closing,
+// reporting, and running out of heap at every allocation.
+#include "preproc/preprocessor.h"
+
+#include "preproc/macro_table.h"
+#include "preproc/preproc_fixture.h"
+
+namespace zs::pp_test {
+namespace {
+
+using PpInterface = PpTest;
+
+TEST_F(PpInterface, OpenMissingFile) {
+    std::string name = "c:\\zel\\nofile.zel";
+    Preprocessor* pp = nullptr;
+    EXPECT_EQ(pp_open(name, false, true, true, false, record_message, &pp), PP_MSG_CANNOT_OPEN);
+    EXPECT_EQ(pp, nullptr);
+    EXPECT_EQ(name, "C:\\ZEL\\NOFILE.ZEL");
+    EXPECT_EQ(messages, Lines{"2 NOFILE.ZEL 0: Could not open file 'C:\\ZEL\\NOFILE.ZEL'"});
+}
+
+TEST_F(PpInterface, PositionsOfTheMainFile) {
+    file("C:\\ZEL\\MAIN.ZEL", "\n\n  x = 1\n");
+    open_file("c:\\zel\\main.zel");
+    EXPECT_EQ(std::string(pp_->main_directory), "C:\\ZEL\\");
+    EXPECT_EQ(read_source(PP_KEEP_CASE), Lines{"MAIN.ZEL 3:   x = 1"});
+    std::string dir, name;
+    std::int32_t line = 0;
+    EXPECT_EQ(pp_current_position(pp_, dir, name, line), PP_OK);
+    EXPECT_EQ(dir, "C:\\ZEL\\");
+    EXPECT_EQ(name, "MAIN.ZEL");
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(pp_current_line(pp_), 3);
+}
+
+TEST_F(PpInterface, SourceLinesSkipBlanksAndUpperCase) {
+    open("  a = \"xy\"\n\n   \n/* only */\n#if 0\nz\n#endif\n## b\n#define q 1\n  q\n");
+    EXPECT_EQ(read_source(),
+              (Lines{"MAIN.ZEL 1:   A = \"XY\"", "MAIN.ZEL 8:  B", "MAIN.ZEL 10:   1"}));
+    open("Mixed Case\n");
+    EXPECT_EQ(read_source(PP_KEEP_CASE), Lines{"MAIN.ZEL 1: Mixed Case"});
+}
+
+TEST_F(PpInterface, UnknownDirectives) {
+    open("#pragma once\nA\n  # pragma x\n#\n#DEFINE X 1\nB\n");
+    EXPECT_EQ(read_source(), (Lines{"MAIN.ZEL 2: A", "MAIN.ZEL 6: B"}));
+    EXPECT_EQ(host_.out,
+              "Warning MAIN.ZEL 1: Unknown preprocessor command '#pragma'\n"
+              "Warning MAIN.ZEL 3: Unknown preprocessor command '# pragma'\n"
+              "Warning MAIN.ZEL 4: Unknown preprocessor command '#'\n"
+              "Warning MAIN.ZEL 5: Unknown preprocessor command '#DEFINE'\n");
+    EXPECT_EQ(warning_count, 4u);
+
+    // The raw reader hands the line over, ending after the name.
+    open("  #pragma once\n");
+    char buffer[PP_LINE_SIZE];
+    EXPECT_EQ(pp_read_line(pp_, buffer, PP_LINE_SIZE), PP_UNKNOWN_DIRECTIVE);
+    EXPECT_EQ(std::string(buffer), "  #pragma");
+
+    // Without pass_unknown the preprocessor reports it and reads on.
+    open("#pragma once\nA\n", false, false, false);
+    ReadResult r = read_lines();
+    EXPECT_EQ(r.lines, Lines{"A"});
+    EXPECT_EQ(messages, Lines{"1 MAIN.ZEL 1: Unrecognised command '#pragma'"});
+}
+
+TEST_F(PpInterface, FailuresEndTheClientsReading) {
+    struct Case {
+        std::string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"A\n#include \"none.h\"\nB\n", {"MAIN.ZEL 1: A"}},
+        {"A\n#define X X\nB\n", {"MAIN.ZEL 1: A"}},
+        {"A\nPRINT \"B\nC\n", {"MAIN.ZEL 1: A"}},
+        {"A\n" + std::string(520, 'a') + "\n",
+         {"MAIN.ZEL 1: A", "MAIN.ZEL 2: " + std::string(511, 'A'),
+          "MAIN.ZEL 3: " + std::string(9, 'A')}},
+        {"#define M " + std::string(30, 'm') + "\nA\n" + std::string(490, 'a') + " M\nC\n",
+         {"MAIN.ZEL 2: A"}},
+        // An undefined name in #undef is only a warning: reading goes on.
+        {"A\n#undef NONE\nB\n", {"MAIN.ZEL 1: A", "MAIN.ZEL 3: B"}},
+    };
+    for (const Case& c : cases) {
+        open(c.text);
+        EXPECT_EQ(read_source(), c.lines) << c.text;
+    }
+}
+
+TEST_F(PpInterface, Options) {
+    define_names = {"X", "Y=2", "F(a)=a+a"};
+    undefine_names = {"X", "_ZELSCAN"};
+    open("X Y F(3)\n#ifdef _ZELSCAN\nZ\n#endif\n");
+    EXPECT_EQ(read_source(), Lines{"MAIN.ZEL 1: X 2 3+3"});
+    EXPECT_TRUE(messages.empty());
+
+    // -U acts after every -D, whatever the order given.
+    settings_reset();
+    undefine_names = {"X"};
+    define_names = {"X"};
+    open("X _ZELSCAN\n");
+    EXPECT_EQ(read_source(), Lines{"MAIN.ZEL 1: X "});
+
+    // -U of a name never defined warns; reading is not affected.
+    settings_reset();
+    undefine_names = {"NEVER"};
+    messages.clear();
+    open("A\n");
+    EXPECT_EQ(messages,
+              Lines{"1 MAIN.ZEL 0: Identifier 'NEVER' is not defined, thus cannot be undefined"});
+    EXPECT_EQ(read_source(), Lines{"MAIN.ZEL 1: A"});
+}
+
+TEST_F(PpInterface, CompactMode) {
+    open("A  \t B\n\n   \nC\n", false, true);
+    EXPECT_EQ(read_lines().lines, (Lines{"A B", "C"}));
+}
+
+TEST_F(PpInterface, CloseAndReport) {
+    open("A\n");
+    EXPECT_EQ(pp_report(pp_, -1234), -1234);
+    EXPECT_EQ(pp_report(pp_, PP_MSG_CANNOT_OPEN, std::string(300, 'n').c_str()),
+              PP_MSG_CANNOT_OPEN);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "3 MAIN.ZEL 0: Error -1234 occured: no message available");
+    EXPECT_EQ(messages[1].size(), std::string("2 MAIN.ZEL 0: ").size() + PP_MESSAGE_MAX);
+
+    messages.clear();
+    host_.fail_close.insert("MAIN.ZEL");
+    open("A\n");
+    EXPECT_EQ(pp_close(pp_), PP_MSG_CANNOT_CLOSE);
+    pp_ = nullptr;
+    EXPECT_EQ(messages, Lines{"2 MAIN.ZEL 0: Could not close file 'MAIN.ZEL'"});
+    EXPECT_EQ(pp_close(nullptr), PP_OK);
+}
+
+TEST_F(PpInterface, EveryAllocationMayFail) {
+    include_paths = {"INC"};
+    define_names = {"D1=1", "D2(a)=a"};
+    file("MAIN.ZEL", "#define A 1\n#define F(x,y) x+y+A\n#include <H.H>\nF(1,2) D2(D1)\n");
+    file("INC\\H.H", "#define B 2\n");
+    // Walk the failing allocation upwards until a run needs no failure.
+    for (long fail = 0;; ++fail) {
+        messages.clear();
+        message_codes.clear();
+        host_.allocations = 0;
+        host_.fail_alloc_at = fail;
+        std::string name = "MAIN.ZEL";
+        Preprocessor* pp = nullptr;
+        int status = pp_open(name, false, true, true, false, record_message, &pp);
+        std::vector<std::string> lines;
+        if (status == PP_OK) {
+            pp_apply_options(pp);
+            char buffer[PP_LINE_SIZE];
+            while (pp_read_source_line(pp, buffer, PP_UPPER_CASE) == PP_OK)
+                lines.push_back(buffer);
+            pp_close(pp);
+        }
+        EXPECT_EQ(host_.live_blocks, 0) << "fail at " << fail;
+        if (host_.allocations <= fail) {
+            EXPECT_EQ(lines, Lines{"1+2+1 1"});
+            EXPECT_TRUE(messages.empty());
+            EXPECT_GT(fail, 5);
+            break;
+        }
+        ASSERT_FALSE(message_codes.empty()) << "fail at " << fail;
+        EXPECT_TRUE(message_codes[0] == PP_MSG_NO_MEMORY ||
+                    message_codes[0] == PP_MSG_BAD_DEFINITION)
+            << "fail at " << fail << ": " << messages[0];
+        if (fail == 0) {
+            EXPECT_EQ(messages, Lines{"3  -1: Insufficent memory to run pre-processor"});
+        }
+    }
+    host_.fail_alloc_at = -1;
+}
+
+}  // namespace
+}  // namespace zs::pp_test
