@@ -12,6 +12,7 @@
 // O(1) whatever the depth.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
