@@ -13,7 +13,9 @@
 //   module  PROC ... ENDP modules (MAIN.ZEL loads MOD001.ZEL, ... with
 //           LOADM); run as  zelscan MAIN -idk -rMAIN
 // Three shapes of the call structure:
-//   tree    a complete tree of the given fan-out below MAIN:
+//   tree    MAIN: calls the roots of subtrees of 1000 procedures (--block),
+//           each a complete tree whose fan-out is the smallest that fits it
+//           into 7 levels (--depth) unless --fanout is given
 //   graph   the same tree, and every procedure below the first level gets
 //           further callers from the level above (several paths to each)
 //   chain   MAIN: calls the heads of chains of the given length
@@ -38,6 +40,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,7 +72,9 @@ struct Options {
     Style style = Style::FILES;
     Shape shape = Shape::GRAPH;
     int procedures = 10000;
-    int fanout = 6;
+    int block = 1000;  // procedures per subtree of MAIN: (tree and graph)
+    int fanout = 0;    // 0: the smallest that fits a block into `depth` levels
+    int depth = 7;
     int callers = 2;
     int chain_length = 5000;
     std::uint64_t seed = 1;
@@ -109,7 +114,8 @@ std::string level_global(int level) {
     std::fprintf(stderr,
                  "gen_program: %s\n"
                  "usage: gen_program -o DIR [--style files|module] [--shape tree|graph|chain]\n"
-                 "       [--procs N] [--fanout F] [--callers K] [--chain-length L] [--seed S]\n",
+                 "       [--procs N] [--block B] [--depth D] [--fanout F] [--callers K]\n"
+                 "       [--chain-length L] [--seed S]\n",
                  why);
     std::exit(2);
 }
@@ -158,6 +164,10 @@ Options parse_options(int argc, char** argv) {
             options.procedures = parse_int(value, 2, MAX_PROCEDURES + 1, "procedure count");
         } else if (arg == "--fanout") {
             options.fanout = parse_int(value, 1, 1000, "fan-out");
+        } else if (arg == "--block") {
+            options.block = parse_int(value, 1, MAX_PROCEDURES, "block size");
+        } else if (arg == "--depth") {
+            options.depth = parse_int(value, 1, 100, "depth");
         } else if (arg == "--callers") {
             options.callers = parse_int(value, 1, 16, "caller count");
         } else if (arg == "--chain-length") {
@@ -171,6 +181,22 @@ Options parse_options(int argc, char** argv) {
     if (options.out_dir.empty()) {
         usage("no output folder given (-o DIR)");
     }
+    if (options.fanout == 0) {
+        // Blocks of one size and depth keep the call paths per procedure of
+        // the graph the same at every program size (each level multiplies
+        // them by the callers), so the times of two sizes compare linearly.
+        for (options.fanout = 1;; ++options.fanout) {
+            long long reach = 0;
+            long long width = 1;
+            for (int level = 1; level <= options.depth && reach < options.block; ++level) {
+                reach += width;
+                width *= options.fanout;
+            }
+            if (reach >= options.block) {
+                break;
+            }
+        }
+    }
     return options;
 }
 
@@ -178,22 +204,23 @@ Options parse_options(int argc, char** argv) {
 // the graph, and the parameter types of every procedure.
 std::vector<Proc> build_structure(const Options& options, Rng& rng) {
     std::vector<Proc> procs(static_cast<std::size_t>(options.procedures));
-    std::vector<std::vector<int>> by_level(1, std::vector<int>{0});
+    // Procedures of one block (subtree or chain) by level, for the graph's
+    // further callers, which come from the same block.
+    std::map<std::pair<int, int>, std::vector<int>> by_level;
+    int block = options.shape == Shape::CHAIN ? options.chain_length : options.block;
     for (int i = 1; i < options.procedures; ++i) {
         Proc& p = procs[static_cast<std::size_t>(i)];
-        if (options.shape == Shape::CHAIN) {
-            int position = (i - 1) % options.chain_length;
-            p.parent = position == 0 ? 0 : i - 1;
-            p.anchor = i - position;
+        int position = (i - 1) % block;
+        p.anchor = i - position;
+        if (position == 0) {
+            p.parent = 0;
+        } else if (options.shape == Shape::CHAIN) {
+            p.parent = i - 1;
         } else {
-            p.parent = (i - 1) / options.fanout;
-            p.anchor = p.parent == 0 ? i : procs[static_cast<std::size_t>(p.parent)].anchor;
+            p.parent = p.anchor + (position - 1) / options.fanout;
         }
         p.level = procs[static_cast<std::size_t>(p.parent)].level + 1;
-        if (static_cast<int>(by_level.size()) <= p.level) {
-            by_level.emplace_back();
-        }
-        by_level[static_cast<std::size_t>(p.level)].push_back(i);
+        by_level[{p.anchor, p.level}].push_back(i);
         p.callers.push_back(p.parent);
         int count = rng.below(4);
         static const char TYPES[] = {'i', 'f', 's'};
@@ -207,7 +234,7 @@ std::vector<Proc> build_structure(const Options& options, Rng& rng) {
             if (p.level < 2) {
                 continue;
             }
-            const std::vector<int>& above = by_level[static_cast<std::size_t>(p.level - 1)];
+            const std::vector<int>& above = by_level[{p.anchor, p.level - 1}];
             int wanted = std::min(options.callers, static_cast<int>(above.size()));
             for (int tries = 0; static_cast<int>(p.callers.size()) < wanted && tries < 64;
                  ++tries) {
