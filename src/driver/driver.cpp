@@ -8,10 +8,20 @@
 #include <cstdio>
 #include <string>
 
+#include "checks/body_pass.h"
+#include "checks/call_walk.h"
+#include "checks/unused.h"
+#include "driver/clash_check.h"
 #include "driver/diagnostics.h"
+#include "model/declarations.h"
+#include "model/extensions.h"
+#include "model/keywords.h"
+#include "model/model.h"
 #include "options/flag_parser.h"
+#include "options/input_lists.h"
 #include "options/settings.h"
 #include "platform/host.h"
+#include "reports/popularity.h"
 
 namespace zs {
 
@@ -97,10 +107,30 @@ void drv_main(int argc, const char* const* argv) {
         status = cmd_parse_args(argc, argv, "-", switch_flags, text_flags, diag_callback);
     if (status == CMD_HELP || (status == CMD_OK && input_files.empty())) drv_print_help();
 
+    mdl_create_name_arena();
+    inp_read_lists();
     drv_stop_if_errors();
 
+    lex_load_all();
     validate_settings();
     drv_stop_if_errors();
+
+    kw_adjust_for_target();
+    decl_run();
+    drv_check_global_clashes();
+    drv_stop_if_errors();
+
+    chk_body_pass();
+    drv_stop_if_errors();
+
+    chk_walk_all();
+    drv_stop_if_errors();
+
+    chk_unused_warnings();
+    rpt_reports();
+    drv_stop_if_errors();
+
+    if (target_machine == TARGET_WORK_OUT) drv_print_compatibility();
 
     if (warning_count == 0)
         print("\n   ZELSCAN completed successfully.\n\n");
