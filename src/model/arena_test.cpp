@@ -25,7 +25,7 @@ struct CountingHost : FakeHost {
 
 class ArenaTest : public ::testing::Test {
   protected:
-    CountingHost fake;
+    FakeHost fake;
     ScopedHost scope{&fake};
 };
 
@@ -47,7 +47,7 @@ TEST_F(ArenaTest, NewArenaHasNoBlockAndRefusesTinyBlockSizes) {
     EXPECT_EQ(arena->block_size, 2);
     mdl_arena_free(arena);
     mdl_arena_free(nullptr);
-    EXPECT_EQ(fake.live, 0);
+    EXPECT_EQ(fake.live_blocks(), 0);
 }
 
 TEST_F(ArenaTest, ZeroOrOversizedRequestsCreateNoBlock) {
@@ -60,7 +60,7 @@ TEST_F(ArenaTest, ZeroOrOversizedRequestsCreateNoBlock) {
     EXPECT_EQ(whole, room_of(arena->first_block));
     EXPECT_EQ(arena->free_position, arena->block_end) << "a whole-block request fills it";
     mdl_arena_free(arena);
-    EXPECT_EQ(fake.live, 0);
+    EXPECT_EQ(fake.live_blocks(), 0);
 }
 
 // The remainder of the block before the newest is used before a new block
@@ -91,32 +91,30 @@ TEST_F(ArenaTest, CarvesFromNewestThenPreviousRemainder) {
     // 4 bytes, and block 1's last 4 bytes are never handed out again.
     EXPECT_EQ(mdl_arena_alloc(arena, 1004), room_of(third) + 20);
     EXPECT_EQ(mdl_arena_alloc(arena, 4), room_of(second) + 1020);
-    EXPECT_EQ(fake.live, 4);
+    EXPECT_EQ(fake.live_blocks(), 4);
     char* d = static_cast<char*>(mdl_arena_alloc(arena, 4));
     EXPECT_EQ(d, room_of(arena->last_block)) << "a fourth block, not block 1's remainder";
     mdl_arena_free(arena);
-    EXPECT_EQ(fake.live, 0);
+    EXPECT_EQ(fake.live_blocks(), 0);
 }
 
 TEST_F(ArenaTest, FailedBlockLeavesTheArenaUsable) {
     Arena* arena = mdl_arena_new(ARENA_BLOCK_SIZE);
-    fake.refuse = true;
+    fake.fail_allocation_at(1);
     EXPECT_EQ(mdl_arena_alloc(arena, 8), nullptr);
     EXPECT_EQ(arena->first_block, nullptr);
-    fake.refuse = false;
 
     mdl_arena_alloc(arena, 1000);
     mdl_arena_alloc(arena, 1010);
     Arena before = *arena;
-    fake.refuse = true;
+    fake.fail_allocation_at(1);
     EXPECT_EQ(mdl_arena_alloc(arena, 100), nullptr);
     EXPECT_EQ(arena->free_position, before.free_position);
     EXPECT_EQ(arena->previous_free, before.previous_free);
     EXPECT_EQ(arena->last_block, before.last_block);
     EXPECT_NE(mdl_arena_alloc(arena, 24), nullptr) << "the old remainders still serve";
-    fake.refuse = false;
     mdl_arena_free(arena);
-    EXPECT_EQ(fake.live, 0);
+    EXPECT_EQ(fake.live_blocks(), 0);
 }
 
 }  // namespace

@@ -156,24 +156,24 @@ TEST_F(ModelTest, ExtensionLookupFollowsTheListFront) {
     EXPECT_EQ(mdl_find_extension("MYEXT:"), nullptr) << "an emptied list is noticed";
 }
 
-// The Arenas come from the host's heap, so an exhausted heap is error 200.
-struct RefusingHost : FakeHost {
-    bool refuse = false;
-    void* allocate(std::size_t size) override {
-        return refuse ? nullptr : FakeHost::allocate(size);
-    }
-};
-
+// Every allocation of a new procedure (the record and its two Arenas) can
+// fail; each failure is error 200 and leaks nothing.
 TEST(ModelMemory, ExhaustedHeapIsFatal) {
-    RefusingHost fake;
+    FakeHost fake;
     ScopedHost scope{&fake};
     mdl_reset();
     diag_reset();
-    fake.refuse = true;
+    fake.fail_allocation_at(1);
     EXPECT_THROW(mdl_create_name_arena(), ExitRequest);
     EXPECT_EQ(fake.out, "Error: Insufficent memory to continue\n\n");
-    EXPECT_THROW(mdl_new_procedure("A:", nullptr, 1), ExitRequest);
-    fake.refuse = false;
+    for (long n = 1; n <= 3; ++n) {
+        const long live = fake.live_blocks();
+        fake.fail_allocation_at(n);
+        EXPECT_THROW(mdl_new_procedure("A:", nullptr, 1), ExitRequest) << n;
+        EXPECT_EQ(fake.live_blocks(), live) << n;
+        EXPECT_EQ(procedure_list, nullptr);
+    }
+    fake.fail_allocation_at(0);
     mdl_reset();
     diag_reset();
 }

@@ -317,24 +317,8 @@ TEST_F(TokenizerTest, NinetyNineLevelsFitAndTheHundredthIsTooComplex) {
     EXPECT_EQ(t->kind, TOK_NAME) << "the hundredth A has no child";
 }
 
-// Counts live heap blocks: every line's tokens are released by the next.
-struct CountingHost : FakeHost {
-    int live = 0;
-    bool refuse = false;
-    void* allocate(std::size_t size) override {
-        if (refuse)
-            return nullptr;
-        ++live;
-        return FakeHost::allocate(size);
-    }
-    void release(void* block) override {
-        --live;
-        FakeHost::release(block);
-    }
-};
-
 TEST(TokenizerMemory, EachLineReleasesTheLineBefore) {
-    CountingHost fake;
+    FakeHost fake;
     ScopedHost scope{&fake};
     settings_reset();
     diag_reset();
@@ -342,24 +326,28 @@ TEST(TokenizerMemory, EachLineReleasesTheLineBefore) {
     for (int i = 0; i < 60; ++i)
         line += "PRINT A(1),B$:";
     line.pop_back();
-    int live_after_one = 0;
+    long live_after_one = 0;
     for (int i = 0; i < 100; ++i) {
         std::string copy = line;
         tok_tokenize_line(nullptr, copy.data(), TOK_MODE_SOURCE);
         if (i == 0)
-            live_after_one = fake.live;
+            live_after_one = fake.live_blocks();
     }
     EXPECT_GT(live_after_one, 2) << "the line needs several blocks";
-    EXPECT_EQ(fake.live, live_after_one) << "one line's blocks only";
+    EXPECT_EQ(fake.live_blocks(), live_after_one) << "one line's blocks only";
     tok_release();
-    EXPECT_EQ(fake.live, 0);
+    EXPECT_EQ(fake.live_blocks(), 0);
     EXPECT_EQ(token_list, nullptr);
 
-    fake.refuse = true;
-    std::string one = "A";
-    EXPECT_THROW(tok_tokenize_line(nullptr, one.data(), TOK_MODE_SOURCE), ExitRequest);
-    EXPECT_EQ(fake.out, "Error: Insufficent memory to continue\n\n");
-    fake.refuse = false;
+    // The Arena record, then its first block.
+    for (long n = 1; n <= 2; ++n) {
+        fake.out.clear();
+        fake.fail_allocation_at(n);
+        std::string one = "A";
+        EXPECT_THROW(tok_tokenize_line(nullptr, one.data(), TOK_MODE_SOURCE), ExitRequest);
+        EXPECT_EQ(fake.out, "Error: Insufficent memory to continue\n\n") << n;
+    }
+    fake.fail_allocation_at(0);
     tok_release();
     diag_reset();
 }
