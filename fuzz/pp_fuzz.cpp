@@ -1,0 +1,113 @@
+// Arbitrary bytes through the preprocessor, read as a client reads a
+// source file. The input is split at "\n====\n" into the main file and
+// two include files (A.H beside it, B.H on a -I path), so the fuzzer can
+// build include chains; a few -D, -U and -I settings are always applied.
+// Messages are recorded but never end the run, so the reader must also
+// stay sound after a fatal message, where the real program would stop.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "options/settings.h"
+#include "platform/host.h"
+#include "preproc/preprocessor.h"
+
+namespace {
+
+class FuzzHost : public zs::Host {
+public:
+    std::map<std::string, std::string> files;
+
+    class File : public zs::InputFile {
+    public:
+        explicit File(const std::string& text) : text_(text) {}
+        bool read_line(char* buffer, std::size_t size) override {
+            if (pos_ >= text_.size() || size < 2) return false;
+            std::size_t n = 0;
+            while (n + 1 < size && pos_ < text_.size()) {
+                char c = text_[pos_++];
+                buffer[n++] = c;
+                if (c == '\n') break;
+            }
+            buffer[n] = '\0';
+            return true;
+        }
+        bool failed() const override { return false; }
+        bool close() override { return true; }
+
+    private:
+        std::string text_;
+        std::size_t pos_ = 0;
+    };
+
+    void write_out(std::string_view) override {}
+    void write_err(std::string_view) override {}
+    std::optional<std::string> get_env(std::string_view) override { return std::nullopt; }
+    std::unique_ptr<zs::InputFile> open_read(std::string_view path) override {
+        auto it = files.find(std::string(path));
+        if (it == files.end()) return nullptr;
+        return std::make_unique<File>(it->second);
+    }
+    std::unique_ptr<zs::OutputFile> open_write(std::string_view) override { return nullptr; }
+    bool file_exists(std::string_view path) override { return files.count(std::string(path)); }
+    bool delete_file(std::string_view) override { return false; }
+    std::vector<zs::DirEntry> find_files(std::string_view) override { return {}; }
+    zs::DateTime now() override { return {}; }
+    void* allocate(std::size_t size) override { return std::malloc(size); }
+    void release(void* block) override { std::free(block); }
+    [[noreturn]] void exit(int) override { std::abort(); }
+};
+
+std::size_t message_count = 0;
+
+void record(int, int, std::string_view, std::int32_t, std::string_view text) {
+    if (text.size() > zs::PP_MESSAGE_MAX) std::abort();
+    ++message_count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static FuzzHost fuzz_host;
+    static bool installed = (zs::set_host(&fuzz_host), true);
+    (void)installed;
+
+    std::string input(reinterpret_cast<const char*>(data), size);
+    std::string parts[3];
+    for (int i = 0; i < 2; ++i) {
+        std::size_t cut = input.find("\n====\n");
+        if (cut == std::string::npos) break;
+        parts[i] = input.substr(0, cut + 1);
+        input = input.substr(cut + 6);
+    }
+    parts[2] = input;
+    fuzz_host.files.clear();
+    fuzz_host.files["MAIN.ZEL"] = parts[0].empty() ? parts[2] : parts[0];
+    fuzz_host.files["A.H"] = parts[1];
+    fuzz_host.files["INC\\B.H"] = parts[0].empty() ? "" : parts[2];
+
+    zs::settings_reset();
+    zs::define_names = {"ONE=1", "F(a,b)=a##b", "EMPTY"};
+    zs::undefine_names = {"EMPTY"};
+    zs::include_paths = {"INC"};
+
+    std::string name = "main.zel";
+    zs::Preprocessor* pp = nullptr;
+    bool c_quotes = size > 0 && (data[0] & 1) != 0;
+    bool compact = size > 0 && (data[0] & 2) != 0;
+    if (zs::pp_open(name, compact, true, true, c_quotes, record, &pp) != zs::PP_OK) std::abort();
+    zs::pp_apply_options(pp);
+    char line[zs::PP_LINE_SIZE + 1];
+    line[zs::PP_LINE_SIZE] = '\x7F';  // a guard byte just past the client's buffer
+    while (zs::pp_read_source_line(pp, line, zs::PP_UPPER_CASE) == zs::PP_OK) {
+        if (std::strlen(line) >= static_cast<std::size_t>(zs::PP_LINE_SIZE)) std::abort();
+        if (zs::pp_current_line(pp) <= 0) std::abort();
+    }
+    if (line[zs::PP_LINE_SIZE] != '\x7F') std::abort();
+    zs::pp_close(pp);
+    return 0;
+}
