@@ -62,14 +62,6 @@ struct RunResult {
     int status = -1;
 };
 
-std::string slurp_fd(int fd) {
-    std::string data;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<size_t>(n));
-    return data;
-}
-
 RunResult run(const std::vector<std::string>& argv, const fs::path& dir, const std::string* zs) {
     fs::path out_file = dir.parent_path() / (dir.filename().string() + ".stdout");
     fs::path err_file = dir.parent_path() / (dir.filename().string() + ".stderr");
@@ -188,8 +180,9 @@ TEST_P(Case, Runs) {
     EXPECT_TRUE(text_matches(want_out, r.out)) << "stdout differs\n--- expected\n"
                                                << visible(want_out) << "--- actual\n"
                                                << visible(r.out);
-    if (fs::exists(expected / "status"))
+    if (fs::exists(expected / "status")) {
         EXPECT_EQ(std::atoi(read_file(expected / "status").c_str()), r.status);
+    }
     if (fs::exists(expected / "stderr")) {
         std::string want_err = read_file(expected / "stderr");
         EXPECT_TRUE(text_matches(want_err, r.err)) << "stderr differs\n--- expected\n"
@@ -238,8 +231,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i + 1 < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--zelscan") zelscan_path = argv[i + 1];
-        if (a == "--zelpp") zelpp_path = argv[i + 1];
+        if (a == "--zelscan") zelscan_path = fs::absolute(argv[i + 1]).string();
+        if (a == "--zelpp") zelpp_path = fs::absolute(argv[i + 1]).string();
     }
     return RUN_ALL_TESTS();
 }
