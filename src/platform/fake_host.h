@@ -30,7 +30,7 @@ class DosResolver;
 /// in memory. Directories exist implicitly above every added file, or are
 /// added with `add_directory`.
 class FakeHost : public Host {
-public:
+  public:
     FakeHost();
     ~FakeHost() override;
     FakeHost(const FakeHost&) = delete;
@@ -85,7 +85,7 @@ public:
     /// Throws `ExitRequest{status}`.
     [[noreturn]] void exit(int status) override;
 
-private:
+  private:
     struct Node {
         bool directory = false;
         std::uint8_t attributes = 0;
@@ -109,13 +109,13 @@ private:
 /// Installs a host for the lifetime of the object and restores the one
 /// before it afterwards.
 class ScopedHost {
-public:
+  public:
     explicit ScopedHost(Host* h) : previous_(set_host(h)) {}
     ~ScopedHost() { set_host(previous_); }
     ScopedHost(const ScopedHost&) = delete;
     ScopedHost& operator=(const ScopedHost&) = delete;
 
-private:
+  private:
     Host* previous_;
 };
 

@@ -1,0 +1,272 @@
+// The in-memory test host (see fake_host.h). Paths are resolved by the same
+// `DosResolver` as on disk, over a map of nodes keyed by exact path, so the
+// lookup rules cannot differ between the two hosts.
+#include "platform/fake_host.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/dos_path.h"
+#include "platform/text_mode.h"
+#include "platform/wildcard.h"
+
+namespace zs {
+
+namespace {
+
+// The exact key of a path as a test names it: separators unified, drive
+// dropped, empty components gone.
+std::string exact_key(std::string_view path) {
+    DosPath p = plat_dos_split(path);
+    std::string key = p.absolute ? "\\" : "";
+    for (std::size_t i = 0; i < p.parts.size(); ++i) {
+        if (i > 0)
+            key += '\\';
+        key += p.parts[i];
+    }
+    return key;
+}
+
+}  // namespace
+
+class FakeOutputFile : public OutputFile {
+  public:
+    FakeOutputFile(FakeHost& owner, std::string key, bool fail_write, bool fail_close)
+        : owner_(owner), key_(std::move(key)), fail_write_(fail_write), fail_close_(fail_close) {}
+    bool write(std::string_view bytes) override {
+        if (fail_write_)
+            return false;
+        FakeHost::Node& node = owner_.nodes_[key_];
+        node.directory = false;
+        node.bytes += bytes;
+        return true;
+    }
+    bool close() override { return !fail_close_ && !fail_write_; }
+
+  private:
+    FakeHost& owner_;
+    std::string key_;
+    bool fail_write_;
+    bool fail_close_;
+};
+
+FakeHost::FakeHost() {
+    resolver_ = std::make_unique<DosResolver>(
+        '\\',
+        [this](const std::string& path) {
+            return path.empty() || path == "\\" || nodes_.count(path);
+        },
+        [this](const std::string& dir) -> std::optional<std::vector<std::string>> {
+            if (!dir.empty() && dir != "\\") {
+                auto it = nodes_.find(dir);
+                if (it == nodes_.end() || !it->second.directory)
+                    return std::nullopt;
+            }
+            std::string prefix = dir.empty() ? "" : (dir == "\\" ? dir : dir + "\\");
+            std::vector<std::string> names;
+            for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
+                const std::string& key = it->first;
+                if (key.compare(0, prefix.size(), prefix) != 0)
+                    break;
+                std::string rest = key.substr(prefix.size());
+                if (!rest.empty() && rest.find('\\') == std::string::npos &&
+                    (prefix.empty() ? key[0] != '\\' : true))
+                    names.push_back(rest);
+            }
+            return names;
+        });
+}
+
+FakeHost::~FakeHost() {
+    // Never leave the program pointing at a host that is gone.
+    Host* current = set_host(nullptr);
+    if (current != this)
+        set_host(current);
+}
+
+void FakeHost::make_parents(const std::string& key) {
+    for (std::size_t at = key.find('\\', 1); at != std::string::npos; at = key.find('\\', at + 1))
+        nodes_[key.substr(0, at)].directory = true;
+}
+
+void FakeHost::add_file(std::string_view path, std::string_view bytes, std::uint8_t attributes) {
+    std::string key = exact_key(path);
+    make_parents(key);
+    Node& node = nodes_[key];
+    node.directory = false;
+    node.attributes = attributes;
+    node.bytes.assign(bytes);
+    resolver_->invalidate_all();
+}
+
+void FakeHost::add_directory(std::string_view path) {
+    std::string key = exact_key(path);
+    if (key.empty() || key == "\\")
+        return;
+    make_parents(key);
+    nodes_[key].directory = true;
+    resolver_->invalidate_all();
+}
+
+std::optional<std::string> FakeHost::file_bytes(std::string_view path) const {
+    auto it = nodes_.find(exact_key(path));
+    if (it == nodes_.end() || it->second.directory)
+        return std::nullopt;
+    return it->second.bytes;
+}
+
+std::vector<std::string> FakeHost::file_names() const {
+    std::vector<std::string> names;
+    for (const auto& [key, node] : nodes_)
+        if (!node.directory)
+            names.push_back(key);
+    return names;
+}
+
+void FakeHost::fail_allocation_at(long n) {
+    fail_at_ = n > 0 ? allocations_ + n : 0;
+}
+
+void FakeHost::write_out(std::string_view bytes) {
+    out += bytes;
+    console += bytes;
+}
+
+void FakeHost::write_err(std::string_view bytes) {
+    err += bytes;
+    console += bytes;
+}
+
+std::optional<std::string> FakeHost::get_env(std::string_view name) {
+    auto it = env.find(std::string(name));
+    if (it == env.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> FakeHost::resolve(std::string_view path, bool for_create) {
+    return for_create ? resolver_->resolve_for_create(path) : resolver_->resolve(path);
+}
+
+// A failure set names paths as a test writes them; they match a resolved
+// key when they resolve to it, in whatever case they were written.
+bool FakeHost::in_set(const std::set<std::string>& set, const std::string& key) {
+    for (const std::string& name : set) {
+        auto r = resolver_->resolve(name);
+        if ((r && *r == key) || exact_key(name) == key)
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<InputFile> FakeHost::open_read(std::string_view path) {
+    opened.emplace_back(path);
+    auto key = resolve(path, false);
+    if (!key)
+        return nullptr;
+    auto it = nodes_.find(*key);
+    if (it == nodes_.end() || it->second.directory)
+        return nullptr;
+    return std::make_unique<TextInputFile>(
+        std::make_shared<const std::string>(plat_text_decode(it->second.bytes)),
+        in_set(fail_read, *key), in_set(fail_close, *key));
+}
+
+std::unique_ptr<OutputFile> FakeHost::open_write(std::string_view path) {
+    opened.emplace_back(path);
+    auto key = resolve(path, true);
+    if (!key)
+        return nullptr;
+    auto it = nodes_.find(*key);
+    if (it != nodes_.end() && it->second.directory)
+        return nullptr;
+    Node& node = nodes_[*key];
+    node.bytes.clear();
+    resolver_->invalidate(resolver_->parent_of(*key));
+    return std::make_unique<FakeOutputFile>(*this, *key, in_set(fail_write, *key),
+                                            in_set(fail_close, *key));
+}
+
+bool FakeHost::file_exists(std::string_view path) {
+    opened.emplace_back(path);
+    auto key = resolve(path, false);
+    if (!key)
+        return false;
+    auto it = nodes_.find(*key);
+    return it != nodes_.end() && !it->second.directory;
+}
+
+bool FakeHost::delete_file(std::string_view path) {
+    deleted.emplace_back(path);
+    auto key = resolve(path, false);
+    if (!key)
+        return false;
+    auto it = nodes_.find(*key);
+    if (it == nodes_.end() || it->second.directory)
+        return false;
+    nodes_.erase(it);
+    resolver_->invalidate(resolver_->parent_of(*key));
+    return true;
+}
+
+std::vector<DirEntry> FakeHost::find_files(std::string_view pattern) {
+    std::string_view dir_text, name_pattern;
+    plat_dos_split_name(pattern, dir_text, name_pattern);
+    std::vector<DirEntry> found;
+    auto dir = resolver_->resolve_directory(dir_text);
+    if (!dir)
+        return found;
+    std::string prefix = dir->empty() ? "" : (*dir == "\\" ? *dir : *dir + "\\");
+    if (!dir->empty() && *dir != "\\") {
+        auto it = nodes_.find(*dir);
+        if (it == nodes_.end() || !it->second.directory)
+            return found;
+    }
+    for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
+        const std::string& key = it->first;
+        if (key.compare(0, prefix.size(), prefix) != 0)
+            break;
+        std::string name = key.substr(prefix.size());
+        if (name.empty() || name.find('\\') != std::string::npos ||
+            (prefix.empty() && key[0] == '\\') || !plat_wild_match(name_pattern, name))
+            continue;
+        std::uint8_t attributes = it->second.attributes;
+        if (it->second.directory)
+            attributes |= ATTR_DIRECTORY;
+        if (name[0] == '.')
+            attributes |= ATTR_HIDDEN;
+        found.push_back({plat_upper(name), attributes});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return found;
+}
+
+DateTime FakeHost::now() {
+    return clock;
+}
+
+void* FakeHost::allocate(std::size_t size) {
+    ++allocations_;
+    if (fail_at_ != 0 && allocations_ == fail_at_) {
+        fail_at_ = 0;
+        return nullptr;
+    }
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block != nullptr)
+        ++live_blocks_;
+    return block;
+}
+
+void FakeHost::release(void* block) {
+    if (block == nullptr)
+        return;
+    --live_blocks_;
+    std::free(block);
+}
+
+void FakeHost::exit(int status) {
+    throw ExitRequest{status};
+}
+
+}  // namespace zs

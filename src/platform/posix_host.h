@@ -1,0 +1,74 @@
+// The real host: POSIX system calls behind `Host`.
+//
+// Files: DOS paths are resolved by `DosResolver` (dos_path.h) against the
+// file system. Each file is read from disk once per run and its decoded text
+// kept in memory, keyed by resolved path, because the checking passes read
+// every source twice; writing or deleting a path drops its cached text, and
+// creating or deleting a file drops the cached listing of its directory.
+//
+// Console: standard output and standard error are buffered separately; the
+// other stream's buffer is flushed before a stream is written, so the two
+// interleave as written, and both are flushed at exit. On a UTF-8 terminal
+// the code page 437 bytes are written as UTF-8 (cp437.h).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/dos_path.h"
+#include "platform/host.h"
+
+namespace zs {
+
+/// The host the program runs on.
+class PosixHost : public Host {
+  public:
+    /// `root`: the directory that relative paths start from; empty for the
+    /// current directory (tests give a scratch directory).
+    explicit PosixHost(std::string root = "");
+    /// Flushes the console.
+    ~PosixHost() override;
+    PosixHost(const PosixHost&) = delete;
+    PosixHost& operator=(const PosixHost&) = delete;
+
+    /// Writes out both console buffers.
+    void flush();
+
+    void write_out(std::string_view bytes) override;
+    void write_err(std::string_view bytes) override;
+    std::optional<std::string> get_env(std::string_view name) override;
+    std::unique_ptr<InputFile> open_read(std::string_view path) override;
+    std::unique_ptr<OutputFile> open_write(std::string_view path) override;
+    bool file_exists(std::string_view path) override;
+    bool delete_file(std::string_view path) override;
+    std::vector<DirEntry> find_files(std::string_view pattern) override;
+    DateTime now() override;
+    void* allocate(std::size_t size) override;
+    void release(void* block) override;
+    /// Flushes the console, then ends the process.
+    [[noreturn]] void exit(int status) override;
+
+    /// Drops the cached text of a resolved path and the listing of its
+    /// directory (called when a file is written or deleted).
+    void forget(const std::string& resolved);
+
+  private:
+    struct Stream {
+        int fd;
+        std::string buffer;
+        int utf8 = -1;  // -1: not decided yet
+    };
+
+    void write_stream(Stream& s, Stream& other, std::string_view bytes);
+    void flush_stream(Stream& s);
+    std::string on_disk(const std::string& resolved) const;
+
+    std::string root_;
+    Stream out_{1, {}};
+    Stream err_{2, {}};
+    DosResolver resolver_;
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_;
+};
+
+}  // namespace zs

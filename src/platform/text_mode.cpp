@@ -1,0 +1,50 @@
+// DOS text-mode decoding and the fgets-style line reader (see text_mode.h).
+#include "platform/text_mode.h"
+
+#include <cstring>
+
+namespace zs {
+
+std::string plat_text_decode(std::string_view raw) {
+    std::size_t end = raw.find(CTRL_Z);
+    if (end != std::string_view::npos)
+        raw = raw.substr(0, end);
+    std::string text;
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+            continue;
+        text += raw[i];
+    }
+    return text;
+}
+
+// As fgets: a size of 1 yields an empty string without consuming anything,
+// which is what the C library does too.
+bool plat_read_piece(std::string_view text, std::size_t& pos, char* buffer, std::size_t size) {
+    if (size == 0 || pos >= text.size())
+        return false;
+    std::size_t room = size - 1;
+    std::size_t n = 0;
+    std::size_t nl = text.find('\n', pos);
+    std::size_t until = nl == std::string_view::npos ? text.size() : nl + 1;
+    n = until - pos < room ? until - pos : room;
+    std::memcpy(buffer, text.data() + pos, n);
+    buffer[n] = '\0';
+    pos += n;
+    return true;
+}
+
+TextInputFile::TextInputFile(std::shared_ptr<const std::string> text, bool fail_read,
+                             bool fail_close)
+    : text_(std::move(text)), fail_read_(fail_read), fail_close_(fail_close) {}
+
+bool TextInputFile::read_line(char* buffer, std::size_t size) {
+    if (fail_read_ || failed_) {
+        failed_ = true;
+        return false;
+    }
+    return plat_read_piece(*text_, pos_, buffer, size);
+}
+
+}  // namespace zs
