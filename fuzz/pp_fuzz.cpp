@@ -19,19 +19,21 @@
 namespace {
 
 class FuzzHost : public zs::Host {
-public:
+  public:
     std::map<std::string, std::string> files;
 
     class File : public zs::InputFile {
-    public:
+      public:
         explicit File(const std::string& text) : text_(text) {}
         bool read_line(char* buffer, std::size_t size) override {
-            if (pos_ >= text_.size() || size < 2) return false;
+            if (pos_ >= text_.size() || size < 2)
+                return false;
             std::size_t n = 0;
             while (n + 1 < size && pos_ < text_.size()) {
                 char c = text_[pos_++];
                 buffer[n++] = c;
-                if (c == '\n') break;
+                if (c == '\n')
+                    break;
             }
             buffer[n] = '\0';
             return true;
@@ -39,7 +41,7 @@ public:
         bool failed() const override { return false; }
         bool close() override { return true; }
 
-    private:
+      private:
         std::string text_;
         std::size_t pos_ = 0;
     };
@@ -49,7 +51,8 @@ public:
     std::optional<std::string> get_env(std::string_view) override { return std::nullopt; }
     std::unique_ptr<zs::InputFile> open_read(std::string_view path) override {
         auto it = files.find(std::string(path));
-        if (it == files.end()) return nullptr;
+        if (it == files.end())
+            return nullptr;
         return std::make_unique<File>(it->second);
     }
     std::unique_ptr<zs::OutputFile> open_write(std::string_view) override { return nullptr; }
@@ -65,7 +68,8 @@ public:
 std::size_t message_count = 0;
 
 void record(int, int, std::string_view, std::int32_t, std::string_view text) {
-    if (text.size() > zs::PP_MESSAGE_MAX) std::abort();
+    if (text.size() > zs::PP_MESSAGE_MAX)
+        std::abort();
     ++message_count;
 }
 
@@ -80,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string parts[3];
     for (int i = 0; i < 2; ++i) {
         std::size_t cut = input.find("\n====\n");
-        if (cut == std::string::npos) break;
+        if (cut == std::string::npos)
+            break;
         parts[i] = input.substr(0, cut + 1);
         input = input.substr(cut + 6);
     }
@@ -99,15 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zs::Preprocessor* pp = nullptr;
     bool c_quotes = size > 0 && (data[0] & 1) != 0;
     bool compact = size > 0 && (data[0] & 2) != 0;
-    if (zs::pp_open(name, compact, true, true, c_quotes, record, &pp) != zs::PP_OK) std::abort();
+    if (zs::pp_open(name, compact, true, true, c_quotes, record, &pp) != zs::PP_OK)
+        std::abort();
     zs::pp_apply_options(pp);
     char line[zs::PP_LINE_SIZE + 1];
     line[zs::PP_LINE_SIZE] = '\x7F';  // a guard byte just past the client's buffer
     while (zs::pp_read_source_line(pp, line, zs::PP_UPPER_CASE) == zs::PP_OK) {
-        if (std::strlen(line) >= static_cast<std::size_t>(zs::PP_LINE_SIZE)) std::abort();
-        if (zs::pp_current_line(pp) <= 0) std::abort();
+        if (std::strlen(line) >= static_cast<std::size_t>(zs::PP_LINE_SIZE))
+            std::abort();
+        if (zs::pp_current_line(pp) <= 0)
+            std::abort();
     }
-    if (line[zs::PP_LINE_SIZE] != '\x7F') std::abort();
+    if (line[zs::PP_LINE_SIZE] != '\x7F')
+        std::abort();
     zs::pp_close(pp);
     return 0;
 }

@@ -1,106 +1,23 @@
-// Shared set-up of the preprocessor's tests: a host that holds files in
-// memory (and can fail a read, a close or the N-th heap block on request),
-// a callback that records every message as one line, and helpers that open
-// a preprocessor over those files and read it to the end.
+// Shared set-up of the preprocessor's tests: the in-memory host, a
+// callback that records every message as one line, and helpers that open a
+// preprocessor over in-memory files and read it to the end.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "driver/diagnostics.h"
 #include "driver/text.h"
 #include "options/settings.h"
+#include "platform/fake_host.h"
 #include "platform/host.h"
 #include "preproc/preprocessor.h"
 
 namespace zs::pp_test {
-
-/// Files by upper-case DOS path; reads as fgets does.
-class MemoryHost : public Host {
-  public:
-    std::map<std::string, std::string> files;
-    std::set<std::string> fail_read;   // the first read of these fails
-    std::set<std::string> fail_close;  // closing these fails
-    std::vector<std::string> opened;   // every path tried, in order
-    std::string out;
-    std::string err;
-    long fail_alloc_at = -1;  // index of the allocation that fails (-1: none)
-    long allocations = 0;
-    long live_blocks = 0;
-
-    class File : public InputFile {
-      public:
-        File(const std::string& text, bool fail_read, bool fail_close)
-            : text_(text), fail_read_(fail_read), fail_close_(fail_close) {}
-        bool read_line(char* buffer, std::size_t size) override {
-            if (fail_read_) {
-                failed_ = true;
-                return false;
-            }
-            if (pos_ >= text_.size() || size < 2)
-                return false;
-            std::size_t n = 0;
-            while (n + 1 < size && pos_ < text_.size()) {
-                char c = text_[pos_++];
-                buffer[n++] = c;
-                if (c == '\n')
-                    break;
-            }
-            buffer[n] = '\0';
-            return true;
-        }
-        bool failed() const override { return failed_; }
-        bool close() override { return !fail_close_; }
-
-      private:
-        std::string text_;
-        std::size_t pos_ = 0;
-        bool fail_read_;
-        bool fail_close_;
-        bool failed_ = false;
-    };
-
-    void write_out(std::string_view bytes) override { out += bytes; }
-    void write_err(std::string_view bytes) override { err += bytes; }
-    std::optional<std::string> get_env(std::string_view) override { return std::nullopt; }
-    std::unique_ptr<InputFile> open_read(std::string_view path) override {
-        std::string key(path);
-        txt_upper(key);
-        opened.push_back(key);
-        auto it = files.find(key);
-        if (it == files.end())
-            return nullptr;
-        return std::make_unique<File>(it->second, fail_read.count(key) != 0,
-                                      fail_close.count(key) != 0);
-    }
-    std::unique_ptr<OutputFile> open_write(std::string_view) override { return nullptr; }
-    bool file_exists(std::string_view path) override {
-        std::string key(path);
-        txt_upper(key);
-        return files.count(key) != 0;
-    }
-    bool delete_file(std::string_view) override { return false; }
-    std::vector<DirEntry> find_files(std::string_view) override { return {}; }
-    DateTime now() override { return {}; }
-    void* allocate(std::size_t size) override {
-        if (allocations++ == fail_alloc_at)
-            return nullptr;
-        ++live_blocks;
-        return std::malloc(size);
-    }
-    void release(void* block) override {
-        --live_blocks;
-        std::free(block);
-    }
-    [[noreturn]] void exit(int status) override { throw ExitRequest{status}; }
-};
 
 /// Every message of the preprocessor, as "severity NAME line: text".
 inline std::vector<std::string> messages;
@@ -131,13 +48,13 @@ class PpTest : public ::testing::Test {
     void TearDown() override {
         if (pp_ != nullptr)
             pp_close(pp_);
-        EXPECT_EQ(host_.live_blocks, 0) << "heap blocks not released";
+        EXPECT_EQ(host_.live_blocks(), 0) << "heap blocks not released";
         settings_reset();
         diag_reset();
         set_host(previous_);
     }
 
-    void file(const std::string& name, const std::string& text) { host_.files[name] = text; }
+    void file(const std::string& name, const std::string& text) { host_.add_file(name, text); }
 
     /// Opens MAIN.ZEL (or `name`) as every client does, options applied.
     Preprocessor* open(const std::string& text, bool c_quotes = false, bool compact = false,
@@ -187,7 +104,7 @@ class PpTest : public ::testing::Test {
         return lines;
     }
 
-    MemoryHost host_;
+    FakeHost host_;
     Host* previous_ = nullptr;
     Preprocessor* pp_ = nullptr;
 };

@@ -144,8 +144,8 @@ TEST_F(PpInterface, EveryAllocationMayFail) {
     for (long fail = 0;; ++fail) {
         messages.clear();
         message_codes.clear();
-        host_.allocations = 0;
-        host_.fail_alloc_at = fail;
+        const long before = host_.allocations();
+        host_.fail_allocation_at(fail + 1);
         std::string name = "MAIN.ZEL";
         Preprocessor* pp = nullptr;
         int status = pp_open(name, false, true, true, false, record_message, &pp);
@@ -157,8 +157,9 @@ TEST_F(PpInterface, EveryAllocationMayFail) {
                 lines.push_back(buffer);
             pp_close(pp);
         }
-        EXPECT_EQ(host_.live_blocks, 0) << "fail at " << fail;
-        if (host_.allocations <= fail) {
+        host_.fail_allocation_at(0);
+        EXPECT_EQ(host_.live_blocks(), 0) << "fail at " << fail;
+        if (host_.allocations() - before <= fail) {
             EXPECT_EQ(lines, Lines{"1+2+1 1"});
             EXPECT_TRUE(messages.empty());
             EXPECT_GT(fail, 5);
@@ -172,7 +173,6 @@ TEST_F(PpInterface, EveryAllocationMayFail) {
             EXPECT_EQ(messages, Lines{"3  -1: Insufficent memory to run pre-processor"});
         }
     }
-    host_.fail_alloc_at = -1;
 }
 
 }  // namespace

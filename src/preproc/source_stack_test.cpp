@@ -42,7 +42,7 @@ TEST_F(SourceStack, CommentsRemEndsAndContinuation) {
         {"A /* REM */ B\nC */ D\n", {"1: A  ", "2:  D"}},
         {"A REM /* x\nB\n", {"1: A ", "2: B"}},
         {"A \\  \nB\nC\\\n  D \\\tE\n", {"2: A B", "4: C  D \\\tE"}},
-        {"A\r\nB", {"1: A\r", "2: B"}},
+        {"A\r\nB\x1A\nnot read\n", {"1: A", "2: B"}},
         {"A\\\n", {}},
         {"\n\n", {"1: ", "2: "}},
     };
