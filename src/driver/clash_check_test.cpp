@@ -15,7 +15,7 @@ namespace {
 // A hand-built model: procedures are created oldest first, so the last one
 // made is the head of `procedure_list`.
 class ClashCheck : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         mdl_reset();
         diag_reset();
@@ -106,7 +106,8 @@ TEST_F(ClashCheck, LocalsNamedLikeGlobals) {
         const char* message;
     };
     const Case cases[] = {
-        {TYPE_FLOAT, TYPE_FLOAT | TYPE_USED, "Warning SUB.ZEL 7: Local X has same name as a global\n"},
+        {TYPE_FLOAT, TYPE_FLOAT | TYPE_USED,
+         "Warning SUB.ZEL 7: Local X has same name as a global\n"},
         {TYPE_FLOAT | TYPE_ARRAY, TYPE_FLOAT,
          "Warning SUB.ZEL 7: Local X has same name as a global non-array\n"},
         {TYPE_FLOAT, TYPE_FLOAT | TYPE_ARRAY,

@@ -13,7 +13,7 @@ namespace zs {
 namespace {
 
 class InputLists : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     void reset() {
@@ -107,9 +107,9 @@ TEST_F(InputLists, OllEntriesAndFlagLines) {
     EXPECT_EQ(start_procedures, std::vector<std::string>{"MAIN"});
     // The existence of entries is not tested; the order count is the
     // threshold in force when the entry is made.
-    EXPECT_EQ(entries(), (Rows{"MAIN.ZEL|ZEL||0|10", "C:\\SRC\\SUB.ZEL|ZEL||0|10",
-                               "UTIL.ZEL|ZEL||0|99", "DATA.BIN|BIN||0|30000",
-                               "C:\\SRC\\X.ODB|ODB||0|99"}));
+    EXPECT_EQ(entries(),
+              (Rows{"MAIN.ZEL|ZEL||0|10", "C:\\SRC\\SUB.ZEL|ZEL||0|10", "UTIL.ZEL|ZEL||0|99",
+                    "DATA.BIN|BIN||0|30000", "C:\\SRC\\X.ODB|ODB||0|99"}));
 }
 
 TEST_F(InputLists, ListThatCannotBeOpenedIsSkipped) {
@@ -204,7 +204,8 @@ TEST_F(InputLists, EntriesAreAppendedAtTheEndAfterOthersRelinkTheList) {
     front->next = source_files;
     source_files = front;
     inp_add_source(1, "ZELLY", "B.ZEL", "ALIAS_OF_FOURTEEN");
-    EXPECT_EQ(entries(), (Rows{"FRONT.ZEL|||0|0", "A.ZEL|ZEL||0|10", "B.ZEL|ZELL|ALIAS_OF_FOUR|1|10"}));
+    EXPECT_EQ(entries(),
+              (Rows{"FRONT.ZEL|||0|0", "A.ZEL|ZEL||0|10", "B.ZEL|ZELL|ALIAS_OF_FOUR|1|10"}));
 }
 
 TEST_F(InputLists, OnlyZelAndPpoEntriesAreSource) {
@@ -212,6 +213,18 @@ TEST_F(InputLists, OnlyZelAndPpoEntriesAreSource) {
     EXPECT_TRUE(inp_is_source(inp_add_source(0, "PpO", "B.PPO", "")));
     EXPECT_FALSE(inp_is_source(inp_add_source(0, "ZELL", "C.ZELL", "")));
     EXPECT_FALSE(inp_is_source(inp_add_source(0, "OB3", "D.OB3", "")));
+}
+
+TEST_F(InputLists, ExhaustedMemoryEndsTheRun) {
+    fake.fail_allocation_at(1);
+    try {
+        inp_add_source(0, "ZEL", "A.ZEL", "");
+        ADD_FAILURE() << "the run goes on";
+    } catch (const ExitRequest& exit) {
+        EXPECT_EQ(exit.status, 2);
+    }
+    EXPECT_EQ(fake.out, "Error: Insufficent memory to continue\n\n");
+    EXPECT_EQ(source_files, nullptr);
 }
 
 }  // namespace
