@@ -1,0 +1,2 @@
+SELF
+#include "self.h"
