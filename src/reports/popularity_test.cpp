@@ -1,0 +1,159 @@
+#include "reports/popularity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "checks/call_walk.h"
+#include "driver/diagnostics.h"
+#include "model/model.h"
+#include "options/input_lists.h"
+#include "options/settings.h"
+#include "platform/fake_host.h"
+
+namespace zs {
+namespace {
+
+class Popularity : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        diag_reset();
+        settings_reset();
+        mdl_reset();
+        inp_reset();
+        mdl_create_name_arena();
+        input_files = {"PROG"};
+        report_base_names[0] = "PROG";
+        fake.clock = DateTime{1, 2, 2027, 9, 5};
+    }
+    void TearDown() override {
+        chk_walk_reset();
+        inp_reset();
+        mdl_reset();
+        settings_reset();
+        diag_reset();
+    }
+
+    // A source entry of input `list` whose first procedure is `name` with
+    // `calls` calls; more procedures of the same file follow with `also`.
+    SourceFile* source(const char* path, const char* extension, const char* name,
+                       std::uint32_t calls, std::uint16_t list = 0) {
+        SourceFile* entry = inp_add_source(list, extension, path, "");
+        if (name != nullptr)
+            entry->first_procedure = also(name, path, calls);
+        return entry;
+    }
+    Procedure* also(const char* name, const char* file, std::uint32_t calls) {
+        Procedure* p = mdl_new_procedure(name, mdl_intern_name(file), 1);
+        p->call_count = calls;
+        return p;
+    }
+    static std::string order() {
+        std::string paths;
+        for (const SourceFile* e = source_files; e != nullptr; e = e->next) {
+            paths += (e->first_procedure != nullptr ? e->first_procedure->name : e->path.c_str());
+            paths += ' ';
+        }
+        return paths;
+    }
+
+    FakeHost fake;
+    ScopedHost scope{&fake};
+};
+
+// Ties keep their order (also a procedure at 10 calls beside an ODB file
+// at the default 10); BIN files lead; further procedures of a file get an
+// entry of their own at the front; counts compare as signed 16-bit.
+TEST_F(Popularity, OrdersEntriesAndWritesTheListing) {
+    popularity_listing = 1;
+    source("MAIN.ZEL", "ZEL", "MAIN:", 0);
+    source("A.ZEL", "ZEL", "A:", 3);
+    source("B.ZEL", "ZEL", "B:", 3);
+    also("B2%:", "B.ZEL", 3);
+    source("X.ODB", "ODB", nullptr, 0);
+    source("T.ZEL", "ZEL", "T$:", 10);
+    source("DATA.BIN", "BIN", nullptr, 0);
+    source("LONG.ZEL", "ZEL", "LONGNAMEABCD%:", 1);
+    source("BIG.ZEL", "ZEL", "BIG:", 40000);
+
+    rpt_reports();
+
+    EXPECT_EQ(order(), "DATA.BIN X.ODB T$: B2%: A: B: LONGNAMEABCD%: MAIN: BIG: ");
+    EXPECT_EQ(fake.file_bytes("PROG.POP"),
+              "Popularity listing for routines given in input file 'PROG.OLL'\n"
+              "Produced by ZELSCAN at 09:05 on 01/02/2027\n"
+              "\n"
+              "  Routine:     Used:    File Name:\n"
+              "\n"
+              "  T$:            10     T.ZEL\n"
+              "  B2%:            3     B.ZEL\n"
+              "  A:              3     A.ZEL\n"
+              "  B:              3     B.ZEL\n"
+              "  LONGNAMEABCD%:      1     LONG.ZEL\n"
+              "  MAIN:           0     MAIN.ZEL\n"
+              "  BIG:         40000     BIG.ZEL\n");
+    EXPECT_FALSE(fake.file_exists("PROG.BLD"));
+    EXPECT_EQ(error_count, 0u);
+}
+
+// Enough equal counts that an unstable sort would be seen to move them.
+TEST_F(Popularity, ManyTiesKeepTheirOrder) {
+    output_bld_files = {"OUT"};
+    std::string expected[3];
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "P" + std::to_string(i) + ":";
+        source((name + ".ZEL").c_str(), "ZEL", name.c_str(), static_cast<std::uint32_t>(i % 3));
+        expected[2 - i % 3] += name + " ";
+    }
+    rpt_reports();
+    EXPECT_EQ(order(), expected[0] + expected[1] + expected[2]);
+}
+
+TEST_F(Popularity, NothingWithoutListingOrBuildFiles) {
+    source("A.ZEL", "ZEL", "A:", 1);
+    source("B.ZEL", "ZEL", "B:", 5);
+    rpt_reports();
+    EXPECT_EQ(order(), "A: B: ");
+    EXPECT_FALSE(fake.file_exists("PROG.POP"));
+}
+
+// Each input has its own listing of its own entries; entries made for
+// further procedures belong to input 0.
+TEST_F(Popularity, ListingPerInputFile) {
+    popularity_listing = 1;
+    input_format = INPUT_MODULE;
+    source_kind = SOURCE_PPO;
+    input_files = {"ONE", "two.x"};
+    report_base_names[1] = "TWO";
+    source("ONE.PPO", "PPO", "P:", 2);
+    also("Q:", "ONE.PPO", 7);
+    source("TWO.X", "X", "R:", 4, 1);
+
+    rpt_reports();
+
+    const std::string heading = "\n  Routine:     Used:    File Name:\n\n";
+    EXPECT_EQ(fake.file_bytes("PROG.POP"),
+              "Popularity listing for routines given in input file 'ONE.PPO'\n"
+              "Produced by ZELSCAN at 09:05 on 01/02/2027\n" +
+                  heading +
+                  "  Q:              7     ONE.PPO\n"
+                  "  P:              2     ONE.PPO\n");
+    EXPECT_EQ(fake.file_bytes("TWO.POP"),
+              "Popularity listing for routines given in input file 'TWO.X'\n"
+              "Produced by ZELSCAN at 09:05 on 01/02/2027\n" +
+                  heading + "  R:              4     TWO.X\n");
+}
+
+TEST_F(Popularity, ListingThatCannotBeOpenedLeavesTheBuildFile) {
+    popularity_listing = 1;
+    output_bld_files = {"OUT"};
+    fake.add_directory("PROG.POP");  // a directory cannot be opened for writing
+    source("A.ZEL", "ZEL", "A:", 1);
+    rpt_reports();
+    EXPECT_EQ(fake.out, "Error: Could not open file 'PROG.POP'\n");
+    EXPECT_EQ(error_count, 1u);
+    EXPECT_TRUE(fake.file_exists("OUT.BLD"));
+}
+
+}  // namespace
+}  // namespace zs
