@@ -1,0 +1,151 @@
+#include "model/extensions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "model/keywords.h"
+#include "model/tokenizer.h"
+#include "options/settings.h"
+#include "platform/fake_host.h"
+
+namespace zs {
+namespace {
+
+class Extensions : public ::testing::Test {
+  protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    void reset() {
+        tok_release();
+        lex_reset();
+        mdl_reset();
+        kw_reset();
+        diag_reset();
+        settings_reset();
+    }
+
+    // Loads one definition file TOOLS.LEX holding `text`.
+    void load(const std::string& text) {
+        fake.add_file("TOOLS.LEX", text);
+        lex_names = {"TOOLS"};
+        lex_load_all();
+    }
+
+    std::vector<std::uint16_t> arguments(const char* name) {
+        std::vector<std::uint16_t> types;
+        const LanguageExtension* extension = mdl_find_extension(name);
+        if (extension == nullptr)
+            return {0xFFFF};
+        for (int i = 0; extension->argument_types[i] != 0; ++i)
+            types.push_back(extension->argument_types[i]);
+        return types;
+    }
+
+    FakeHost fake;
+    ScopedHost scope{&fake};
+};
+
+std::string argument_list(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += i == 0 ? "A" : ",A";
+    return text;
+}
+
+TEST_F(Extensions, DefinitionsGiveResultAndArgumentTypes) {
+    load(
+        "myext%:(a$,b%,c*,...)\n"
+        "PLAIN:\n"
+        "EMPTY:()\n"
+        "TEXT$:(A%,B)\n"
+        "REM a comment line is no definition\n"
+        "ARRAYS&:(X(),Y$())\n"
+        "ALL:(" +
+        argument_list(LEX_MAX_ARGS) + ")\n");
+
+    EXPECT_EQ(fake.out, "");
+    const LanguageExtension* myext = mdl_find_extension("MYEXT%:");
+    ASSERT_NE(myext, nullptr) << "upper-cased";
+    EXPECT_EQ(myext->result_type, TYPE_INTEGER);
+    EXPECT_EQ(arguments("MYEXT%:"),
+              (std::vector<std::uint16_t>{TYPE_STRING, TYPE_INTEGER, TYPE_ANY, TYPE_REST}));
+    EXPECT_EQ(mdl_find_extension("PLAIN:")->result_type, TYPE_FLOAT);
+    EXPECT_EQ(arguments("PLAIN:"), std::vector<std::uint16_t>{});
+    EXPECT_EQ(arguments("EMPTY:"), std::vector<std::uint16_t>{});
+    EXPECT_EQ(mdl_find_extension("TEXT$:")->result_type, TYPE_STRING);
+    EXPECT_EQ(arguments("TEXT$:"), (std::vector<std::uint16_t>{TYPE_INTEGER, TYPE_FLOAT}));
+    EXPECT_EQ(mdl_find_extension("ARRAYS&:")->result_type, TYPE_LONG);
+    EXPECT_EQ(arguments("ARRAYS&:"),
+              (std::vector<std::uint16_t>{TYPE_FLOAT | TYPE_ARRAY, TYPE_STRING | TYPE_ARRAY}));
+    EXPECT_EQ(arguments("ALL:").size(), static_cast<std::size_t>(LEX_MAX_ARGS));
+    EXPECT_EQ(extension_list->name, std::string("ALL:")) << "newest first";
+}
+
+TEST_F(Extensions, BadLinesAreReportedAtTheirLineAndPassedOver) {
+    load(
+        "BAD1:(A B)\n"
+        "BAD2:(A(1))\n"
+        "BAD3:(A) B\n"
+        "X=1\n"
+        "BAD5:(," +
+        argument_list(200) +
+        ")\n"
+        "BAD6:(" +
+        argument_list(LEX_MAX_ARGS + 1) +
+        ")\n"
+        "BAD7:(" +
+        argument_list(LEX_MAX_ARGS + 1) +
+        " B)\n"
+        "BAD8*:(A)\n"
+        "GOOD:(A)\n");
+
+    EXPECT_EQ(fake.out,
+              "Error TOOLS.LEX 1: Syntax error in language extension definition\n"
+              "Error TOOLS.LEX 2: Syntax error in language extension definition\n"
+              "Error TOOLS.LEX 3: Syntax error in language extension definition\n"
+              "Error TOOLS.LEX 4: Could not find name of language extension\n"
+              "Error TOOLS.LEX 5: Syntax error in language extension definition\n"
+              "Error TOOLS.LEX 6: Too many arguments in language extension definition\n"
+              "Error TOOLS.LEX 7: Too many arguments in language extension definition\n"
+              "Error TOOLS.LEX 8: Invalid procedure name 'BAD8*:' given\n"
+              "Error TOOLS.LEX 8: Could not find name of language extension\n");
+    ASSERT_NE(extension_list, nullptr);
+    EXPECT_EQ(extension_list->name, std::string("GOOD:"));
+    EXPECT_EQ(extension_list->next, nullptr) << "no bad line left a record";
+}
+
+TEST_F(Extensions, RedefinitionsKeepTheFirstDefinition) {
+    fake.add_file("A.LEX", "MYEXT:(A)\nMYEXT:(B)\nMYEXT%:(A$)\n");
+    fake.add_file("B.LEX", "MYEXT:(A%)\n");
+    lex_names = {"A", "B"};
+    lex_load_all();
+
+    // The same definition again is silent (argument names carry no
+    // meaning); a different one is error 20; another suffix is another
+    // extension.
+    EXPECT_EQ(fake.out,
+              "Error B.LEX 1: Language extension MYEXT: redeclared with different arguments\n");
+    EXPECT_EQ(arguments("MYEXT:"), std::vector<std::uint16_t>{TYPE_FLOAT});
+    EXPECT_EQ(arguments("MYEXT%:"), std::vector<std::uint16_t>{TYPE_STRING});
+}
+
+TEST_F(Extensions, FilesAreFoundHereThenInEachSearchDirectory) {
+    fake.add_file("LIB2\\TOOLS.LEX", "FROMLIB2:\n");
+    fake.add_file("TOOLS.DEF", "FROMDEF:\n");
+    fake.add_file("LIB1\\OWN.LEX", "FROMLIB1:\n");
+    lex_paths = {"LIB1", "LIB2"};
+    lex_names = {"tools", "MISSING", "TOOLS.DEF", "OWN"};
+    lex_load_all();
+
+    EXPECT_EQ(fake.out, "Error: Could not open file 'MISSING.LEX'\n");
+    EXPECT_NE(mdl_find_extension("FROMLIB2:"), nullptr);
+    EXPECT_NE(mdl_find_extension("FROMDEF:"), nullptr);
+    EXPECT_NE(mdl_find_extension("FROMLIB1:"), nullptr);
+    EXPECT_EQ(token_list, nullptr) << "the last line's tokens are released";
+}
+
+}  // namespace
+}  // namespace zs
