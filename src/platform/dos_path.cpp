@@ -152,7 +152,10 @@ std::optional<std::string> DosResolver::resolve(std::string_view dos_path) {
     return walk(p, p.parts.size());
 }
 
-std::optional<std::string> DosResolver::resolve_for_create(std::string_view dos_path) {
+std::optional<std::string> DosResolver::resolve_for_create(std::string_view dos_path,
+                                                           std::string* variant) {
+    if (variant != nullptr)
+        variant->clear();
     DosPath p = plat_dos_split(dos_path);
     if (p.parts.empty() || p.parts.back() == "." || p.parts.back() == "..")
         return std::nullopt;
@@ -165,7 +168,15 @@ std::optional<std::string> DosResolver::resolve_for_create(std::string_view dos_
             return std::nullopt;
         dir = *walked;
     }
-    return child(dir, p.parts.back());
+    std::string target = child(dir, p.parts.back());
+    if (variant != nullptr && !exists_(target)) {
+        if (const Listing* l = listing(dir)) {
+            auto f = l->first_folded.find(plat_upper(p.parts.back()));
+            if (f != l->first_folded.end())
+                *variant = child(dir, l->names[f->second]);
+        }
+    }
+    return target;
 }
 
 std::optional<std::string> DosResolver::resolve_directory(std::string_view dos_dir) {

@@ -65,8 +65,11 @@ class DosResolver {
     std::optional<std::string> resolve(std::string_view dos_path);
     /// Where a file of this name is created: its directories resolved, the
     /// last component exactly as given; none if a directory is missing or
-    /// the path names no file.
-    std::optional<std::string> resolve_for_create(std::string_view dos_path);
+    /// the path names no file. If an entry of the same name in another
+    /// letter case exists (on DOS, the same file), `*variant` is set to its
+    /// host path so that the caller can replace it; else it is cleared.
+    std::optional<std::string> resolve_for_create(std::string_view dos_path,
+                                                  std::string* variant = nullptr);
     /// The host path of a directory given as the directory text of a
     /// pattern ("" for the current directory); none if it does not exist.
     std::optional<std::string> resolve_directory(std::string_view dos_dir);

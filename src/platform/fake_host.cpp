@@ -144,8 +144,8 @@ std::optional<std::string> FakeHost::get_env(std::string_view name) {
     return it->second;
 }
 
-std::optional<std::string> FakeHost::resolve(std::string_view path, bool for_create) {
-    return for_create ? resolver_->resolve_for_create(path) : resolver_->resolve(path);
+std::optional<std::string> FakeHost::resolve(std::string_view path) {
+    return resolver_->resolve(path);
 }
 
 // A failure set names paths as a test writes them; they match a resolved
@@ -161,7 +161,7 @@ bool FakeHost::in_set(const std::set<std::string>& set, const std::string& key) 
 
 std::unique_ptr<InputFile> FakeHost::open_read(std::string_view path) {
     opened.emplace_back(path);
-    auto key = resolve(path, false);
+    auto key = resolve(path);
     if (!key)
         return nullptr;
     auto it = nodes_.find(*key);
@@ -174,12 +174,15 @@ std::unique_ptr<InputFile> FakeHost::open_read(std::string_view path) {
 
 std::unique_ptr<OutputFile> FakeHost::open_write(std::string_view path) {
     opened.emplace_back(path);
-    auto key = resolve(path, true);
+    std::string variant;
+    auto key = resolver_->resolve_for_create(path, &variant);
     if (!key)
         return nullptr;
-    auto it = nodes_.find(*key);
+    auto it = nodes_.find(variant.empty() ? *key : variant);
     if (it != nodes_.end() && it->second.directory)
         return nullptr;
+    if (!variant.empty())
+        nodes_.erase(variant);
     Node& node = nodes_[*key];
     node.bytes.clear();
     resolver_->invalidate(resolver_->parent_of(*key));
@@ -189,7 +192,7 @@ std::unique_ptr<OutputFile> FakeHost::open_write(std::string_view path) {
 
 bool FakeHost::file_exists(std::string_view path) {
     opened.emplace_back(path);
-    auto key = resolve(path, false);
+    auto key = resolve(path);
     if (!key)
         return false;
     auto it = nodes_.find(*key);
@@ -198,7 +201,7 @@ bool FakeHost::file_exists(std::string_view path) {
 
 bool FakeHost::delete_file(std::string_view path) {
     deleted.emplace_back(path);
-    auto key = resolve(path, false);
+    auto key = resolve(path);
     if (!key)
         return false;
     auto it = nodes_.find(*key);

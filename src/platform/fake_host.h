@@ -93,7 +93,7 @@ class FakeHost : public Host {
     };
     friend class FakeOutputFile;
 
-    std::optional<std::string> resolve(std::string_view path, bool for_create);
+    std::optional<std::string> resolve(std::string_view path);
     bool in_set(const std::set<std::string>& set, const std::string& key);
     void make_parents(const std::string& key);
 

@@ -214,9 +214,19 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
 }
 
 std::unique_ptr<OutputFile> PosixHost::open_write(std::string_view path) {
-    auto resolved = resolver_.resolve_for_create(path);
+    std::string variant;
+    auto resolved = resolver_.resolve_for_create(path, &variant);
     if (!resolved)
         return nullptr;
+    if (!variant.empty()) {
+        // On DOS the name in another case is this very file: replace it, so
+        // that a run leaves one file, under the name the program formed.
+        struct stat st;
+        if (::stat(on_disk(variant).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return nullptr;
+        ::unlink(on_disk(variant).c_str());
+        forget(variant);
+    }
     forget(*resolved);
     int fd = ::open(on_disk(*resolved).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -1,0 +1,204 @@
+// One table of file and directory cases, run in order against the real
+// host in a scratch directory and against the in-memory host with the same
+// files, so that the test host cannot drift from the disk.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fake_host.h"
+#include "platform/posix_host.h"
+
+namespace zs {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files on "disk" before the steps run: exact names, '/' separators.
+// An empty text with a trailing '/' in the name is a directory.
+const std::vector<std::pair<std::string, std::string>> FIXTURE = {
+    {"main.zel", "A\r\nB\r\n\x1AJUNK\r\n"},
+    {"Mixed.Zel", "upper first\n"},
+    {"mixed.zel", "lower\n"},
+    {"sub/Inner.h", "inner\n"},
+    {"cr.txt", "a\rb\r\r\nc"},
+    {"long.txt", "abcd\nabcdefghij\nxy"},
+    {"empty.txt", ""},
+    {"ctrlz.txt", "\x1Ahidden\n"},
+    {"procs/b.zel", ""},
+    {"procs/A.ZEL", ""},
+    {"procs/nodot", ""},
+    {"procs/.Hid.zel", ""},
+    {"procs/Sub.zel/", ""},
+    {"build/", ""},
+};
+
+enum Op { READ, EXISTS, FIND, WRITE, DELETE, RAW };
+
+struct Step {
+    Op op;
+    const char* path;
+    std::string arg;  // READ: buffer size; WRITE: the bytes
+    std::string expected;
+};
+
+// READ gives the pieces read_line returns, joined by '|', or <none> if the
+// file does not open; FIND gives NAME:attributes in hex; RAW gives the bytes
+// held under an exact name, or <none>.
+const std::vector<Step> STEPS = {
+    // Text mode: CR before LF dropped, Ctrl-Z ends the file, lone CR kept.
+    {READ, "MAIN.ZEL", "512", "A\n|B\n"},
+    {READ, "cr.txt", "512", "a\rb\r\n|c"},
+    {READ, "ctrlz.txt", "512", ""},
+    {READ, "empty.txt", "512", ""},
+    // fgets pieces at the size limit: size - 1 bytes, a line of exactly
+    // that length leaves its '\n' for the next read.
+    {READ, "long.txt", "5", "abcd|\n|abcd|efgh|ij\n|xy"},
+    {READ, "long.txt", "2", "a|b|c|d|\n|a|b|c|d|e|f|g|h|i|j|\n|x|y"},
+    // Case-insensitive lookup, component by component; an exact match wins,
+    // else the first match in name order.
+    {READ, "Mixed.Zel", "512", "upper first\n"},
+    {READ, "mixed.zel", "512", "lower\n"},
+    {READ, "MIXED.ZEL", "512", "upper first\n"},
+    {READ, "SUB\\INNER.H", "512", "inner\n"},
+    {READ, "sub/inner.H", "512", "inner\n"},
+    {READ, "A:main.zel", "512", "A\n|B\n"},
+    {READ, "SUB\\NONE.H", "512", "<none>"},
+    {READ, "NONE\\INNER.H", "512", "<none>"},
+    {READ, "PROCS", "512", "<none>"},
+    {READ, "MAIN.ZEL\\X", "512", "<none>"},
+    {EXISTS, "sub\\INNER.h", "", "1"},
+    {EXISTS, "PROCS\\SUB.ZEL", "", "0"},
+    {EXISTS, "NOFILE", "", "0"},
+    // Directory search: upper case, sorted, directories and dot names marked.
+    {FIND, "procs\\*.zel", "", ".HID.ZEL:02,A.ZEL:00,B.ZEL:00,SUB.ZEL:10"},
+    {FIND, "PROCS\\*", "", ".HID.ZEL:02,A.ZEL:00,B.ZEL:00,NODOT:00,SUB.ZEL:10"},
+    {FIND, "Procs\\?.ZEL", "", "A.ZEL:00,B.ZEL:00"},
+    {FIND, "C:procs\\no*", "", "NODOT:00"},
+    {FIND, "*.TXT", "", "CR.TXT:00,CTRLZ.TXT:00,EMPTY.TXT:00,LONG.TXT:00"},
+    {FIND, "NOWHERE\\*.ZEL", "", ""},
+    {FIND, "main.zel\\*", "", ""},
+    // A created file keeps its exact name, in the directory found in any case.
+    {WRITE, "BUILD\\OUT.P00", "L1\nL2\n", "1"},
+    {RAW, "build/OUT.P00", "", "L1\nL2\n"},
+    {RAW, "build/out.p00", "", "<none>"},
+    {READ, "build\\out.p00", "512", "L1\n|L2\n"},
+    {FIND, "BUILD\\*.*", "", "OUT.P00:00"},
+    {WRITE, "NODIR\\OUT.P00", "x", "0"},
+    {WRITE, "PROCS\\SUB.ZEL", "x", "0"},
+    // Writing after a read replaces what later reads see. Writing a name
+    // that exists in another case replaces that file (on DOS it is the same
+    // file) under the new exact name.
+    {WRITE, "main.zel", "new\r\n", "1"},
+    {READ, "main.zel", "512", "new\n"},
+    {RAW, "main.zel", "", "new\r\n"},
+    {WRITE, "MAIN.ZEL", "other\n", "1"},
+    {READ, "main.zel", "512", "other\n"},
+    {RAW, "MAIN.ZEL", "", "other\n"},
+    {RAW, "main.zel", "", "<none>"},
+    {FIND, "MAIN.*", "", "MAIN.ZEL:00"},
+    // Delete resolves the name as a read does; a directory is not deleted.
+    {DELETE, "SUB\\INNER.H", "", "1"},
+    {EXISTS, "sub/inner.h", "", "0"},
+    {READ, "sub/Inner.h", "512", "<none>"},
+    {DELETE, "SUB\\INNER.H", "", "0"},
+    {DELETE, "PROCS\\SUB.ZEL", "", "0"},
+    {DELETE, "mixed.ZEL", "", "1"},
+    {READ, "mixed.zel", "512", "lower\n"},
+    {FIND, "MIXED.*", "", "MIXED.ZEL:00"},
+};
+
+std::string run_step(Host& h, const Step& s, const std::function<std::string(const char*)>& raw) {
+    switch (s.op) {
+        case READ: {
+            auto f = h.open_read(s.path);
+            if (!f)
+                return "<none>";
+            std::vector<char> buffer(std::stoul(s.arg));
+            std::string r;
+            while (f->read_line(buffer.data(), buffer.size())) {
+                if (!r.empty())
+                    r += '|';
+                r += buffer.data();
+            }
+            EXPECT_FALSE(f->failed());
+            EXPECT_TRUE(f->close());
+            return r;
+        }
+        case EXISTS:
+            return h.file_exists(s.path) ? "1" : "0";
+        case FIND: {
+            std::string r;
+            char attr[8];
+            for (const DirEntry& e : h.find_files(s.path)) {
+                snprintf(attr, sizeof attr, "%02X", e.attributes);
+                r += (r.empty() ? "" : ",") + e.name + ":" + attr;
+            }
+            return r;
+        }
+        case WRITE: {
+            auto f = h.open_write(s.path);
+            if (!f)
+                return "0";
+            // Two writes, so appending is exercised as well.
+            std::string_view bytes = s.arg;
+            bool ok = f->write(bytes.substr(0, 1)) && f->write(bytes.substr(1));
+            return ok && f->close() ? "1" : "0";
+        }
+        case DELETE:
+            return h.delete_file(s.path) ? "1" : "0";
+        case RAW:
+            return raw(s.path);
+    }
+    return "?";
+}
+
+void run_all(Host& h, const std::function<std::string(const char*)>& raw) {
+    for (const Step& s : STEPS) {
+        SCOPED_TRACE(std::string("step ") + std::to_string(&s - STEPS.data()) + ": " + s.path);
+        EXPECT_EQ(run_step(h, s, raw), s.expected);
+    }
+}
+
+TEST(HostContract, RealHostInScratchDirectory) {
+    std::string pattern = (fs::temp_directory_path() / "zs_platform_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    fs::path root = pattern;
+    for (const auto& [name, bytes] : FIXTURE) {
+        if (name.back() == '/') {
+            fs::create_directories(root / name);
+            continue;
+        }
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name, std::ios::binary) << bytes;
+    }
+    {
+        PosixHost h(root.string());
+        run_all(h, [&](const char* path) -> std::string {
+            std::ifstream in(root / path, std::ios::binary);
+            if (!in)
+                return "<none>";
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        });
+    }
+    fs::remove_all(root);
+}
+
+TEST(HostContract, FakeHost) {
+    FakeHost h;
+    for (const auto& [name, bytes] : FIXTURE) {
+        if (name.back() == '/')
+            h.add_directory(name);
+        else
+            h.add_file(name, bytes);
+    }
+    run_all(h, [&](const char* path) { return h.file_bytes(path).value_or("<none>"); });
+}
+
+}  // namespace
+}  // namespace zs
