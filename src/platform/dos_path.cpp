@@ -157,7 +157,9 @@ std::optional<std::string> DosResolver::resolve_for_create(std::string_view dos_
     if (variant != nullptr)
         variant->clear();
     DosPath p = plat_dos_split(dos_path);
-    if (p.parts.empty() || p.parts.back() == "." || p.parts.back() == "..")
+    // A trailing separator names a directory, never a file to create.
+    bool names_directory = !dos_path.empty() && is_separator(dos_path.back());
+    if (names_directory || p.parts.empty() || p.parts.back() == "." || p.parts.back() == "..")
         return std::nullopt;
     std::string dir = p.absolute ? std::string(1, sep_) : std::string();
     for (std::size_t i = 0; i + 1 < p.parts.size(); ++i)

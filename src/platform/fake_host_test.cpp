@@ -1,0 +1,136 @@
+// What the test host adds to the file rules (which host_test.cpp checks on
+// both hosts): failing heap blocks, exit as an exception, the logs, the
+// failure sets and the installing of hosts.
+#include "platform/fake_host.h"
+
+#include <gtest/gtest.h>
+
+namespace zs {
+namespace {
+
+TEST(FakeHost, FailsExactlyTheChosenAllocation) {
+    FakeHost fake;
+    ScopedHost scope{&fake};
+    void* a = plat_alloc(8);
+    ASSERT_NE(a, nullptr);
+    fake.fail_allocation_at(3);
+    void* b = plat_alloc(8);
+    void* c = plat_alloc(8);
+    EXPECT_NE(b, nullptr);
+    EXPECT_NE(c, nullptr);
+    EXPECT_EQ(plat_alloc(8), nullptr) << "the third from now fails";
+    void* d = plat_alloc(8);
+    EXPECT_NE(d, nullptr) << "and only that one";
+    EXPECT_EQ(fake.live_blocks(), 4);
+    EXPECT_EQ(fake.allocations(), 5);
+    for (void* p : {a, b, c, d})
+        plat_free(p);
+    EXPECT_EQ(fake.live_blocks(), 0);
+
+    fake.fail_allocation_at(1);
+    fake.fail_allocation_at(0);
+    void* e = plat_alloc(1);
+    EXPECT_NE(e, nullptr) << "0 cancels a pending failure";
+    plat_free(e);
+}
+
+TEST(FakeHost, ExitThrowsItsStatus) {
+    FakeHost fake;
+    ScopedHost scope{&fake};
+    try {
+        plat_exit(2);
+        FAIL() << "exit returned";
+    } catch (const ExitRequest& e) {
+        EXPECT_EQ(e.status, 2);
+    }
+}
+
+TEST(FakeHost, CapturesConsoleEnvironmentAndClock) {
+    FakeHost fake;
+    fake.write_out("a");
+    fake.write_err("b");
+    fake.write_out("c\n");
+    EXPECT_EQ(fake.out, "ac\n");
+    EXPECT_EQ(fake.err, "b");
+    EXPECT_EQ(fake.console, "abc\n");
+    fake.env["ZS"] = "-w-";
+    EXPECT_EQ(fake.get_env("ZS").value_or("unset"), "-w-");
+    EXPECT_FALSE(fake.get_env("zs")) << "environment names keep their case";
+    fake.clock = {24, 12, 2026, 9, 5};
+    DateTime t = fake.now();
+    EXPECT_EQ(t.day * 1000000 + t.month * 10000 + t.year, 24122026);
+    EXPECT_EQ(t.hour * 100 + t.minute, 905);
+}
+
+TEST(FakeHost, LogsPathsAsGivenAndFailsOnRequest) {
+    FakeHost fake;
+    fake.add_file("SRC\\MAIN.ZEL", "A\r\n");
+    fake.add_file("OUT.P00", "old");
+    fake.fail_read.insert("src/main.zel");
+    fake.fail_close.insert("Out.P00");
+    fake.fail_write.insert("NEW.POP");
+
+    auto in = fake.open_read("Src\\Main.Zel");
+    ASSERT_TRUE(in);
+    char buffer[16];
+    EXPECT_FALSE(in->read_line(buffer, sizeof buffer));
+    EXPECT_TRUE(in->failed());
+    EXPECT_FALSE(fake.open_read("MISSING.ZEL"));
+    EXPECT_TRUE(fake.file_exists("src\\main.zel"));
+
+    auto out = fake.open_write("out.p00");
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->write("new"));
+    EXPECT_FALSE(out->close());
+    EXPECT_EQ(fake.file_bytes("out.p00").value_or("<none>"), "new");
+
+    auto pop = fake.open_write("new.pop");
+    ASSERT_TRUE(pop);
+    EXPECT_FALSE(pop->write("x"));
+    EXPECT_FALSE(pop->close());
+
+    EXPECT_FALSE(fake.delete_file("GONE.P01"));
+    EXPECT_TRUE(fake.delete_file("OUT.P00"));
+    EXPECT_EQ(fake.opened, (std::vector<std::string>{"Src\\Main.Zel", "MISSING.ZEL",
+                                                     "src\\main.zel", "out.p00", "new.pop"}));
+    EXPECT_EQ(fake.deleted, (std::vector<std::string>{"GONE.P01", "OUT.P00"}));
+    EXPECT_EQ(fake.file_names(), (std::vector<std::string>{"SRC\\MAIN.ZEL", "new.pop"}));
+}
+
+TEST(FakeHost, AddedAttributesShowInSearches) {
+    FakeHost fake;
+    fake.add_file("P\\SYS.ZEL", "", ATTR_SYSTEM);
+    fake.add_file("P\\.DOT.ZEL", "", ATTR_SYSTEM);
+    fake.add_directory("P\\DIR.ZEL");
+    auto found = fake.find_files("p\\*.zel");
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].name, ".DOT.ZEL");
+    EXPECT_EQ(found[0].attributes, ATTR_SYSTEM | ATTR_HIDDEN);
+    EXPECT_EQ(found[1].name, "DIR.ZEL");
+    EXPECT_EQ(found[1].attributes, ATTR_DIRECTORY);
+    EXPECT_EQ(found[2].attributes, ATTR_SYSTEM);
+}
+
+TEST(ScopedHost, RestoresThePreviousHostAndNeverDangles) {
+    FakeHost outer;
+    ScopedHost a{&outer};
+    {
+        FakeHost inner;
+        ScopedHost b{&inner};
+        host().write_out("inner");
+    }
+    host().write_out("outer");
+    EXPECT_EQ(outer.out, "outer");
+
+    Host* before = &host();
+    {
+        FakeHost forgotten;
+        set_host(&forgotten);  // installed and never restored
+    }
+    EXPECT_NE(&host(), before);
+    EXPECT_NE(&host(), nullptr);
+    set_host(&outer);
+}
+
+}  // namespace
+}  // namespace zs
