@@ -120,7 +120,7 @@ for style in $STYLES; do
             if [ $HAVE_ZS = 1 ]; then
                 # shellcheck disable=SC2086 # the arguments are words
                 time_cmd "$name" zs "$dir" "$dir/zelscan.out" -- "$ZELSCAN" $args
-                record "$name" zs_last "$(tail -n 1 "$dir/zelscan.out" | tr ' ' '_')"
+                record "$name" zs_last "$(grep . "$dir/zelscan.out" | tail -n 1 | tr ' ' '_')"
                 record "$name" zs_messages "$(grep -c '^Error\|^Warning' "$dir/zelscan.out")"
                 if [ "$shape" = graph ] && [ "$size" = "$largest" ]; then
                     # shellcheck disable=SC2086
