@@ -107,6 +107,7 @@ void rpt_reports() {
 // Line 1 names the input, line 2 the moment, then the heading and one row
 // per entry of this input that has a procedure, in the sorted order. A
 // name longer than 10 characters is written whole and pushes its row on.
+// Entries with a procedure have its call count as their order count.
 void rpt_popularity(std::size_t input_index, const std::string& input_name) {
     const std::string file_name = std::string(report_base_names[input_index]) + ".POP";
     std::unique_ptr<OutputFile> file = host().open_write(file_name);
@@ -123,8 +124,10 @@ void rpt_popularity(std::size_t input_index, const std::string& input_name) {
         if (entry->list_index != input_index || procedure == nullptr)
             continue;
         char row[64];
-        std::snprintf(row, sizeof row, "  %-10s   %4d     ", procedure->name,
-                      static_cast<int>(entry->order_count));
+        // The count printed is the call count itself: the order count holds
+        // only its low 16 bits, which would misstate a count above 65535.
+        std::snprintf(row, sizeof row, "  %-10s   %4lu     ", procedure->name,
+                      static_cast<unsigned long>(procedure->call_count));
         text += row;
         if (procedure->file != nullptr)
             text += procedure->file->text;

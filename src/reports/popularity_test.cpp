@@ -63,7 +63,8 @@ class Popularity : public ::testing::Test {
 
 // Ties keep their order (also a procedure at 10 calls beside an ODB file
 // at the default 10); BIN files lead; further procedures of a file get an
-// entry of their own at the front; counts compare as signed 16-bit.
+// entry of their own at the front; order counts hold the low 16 bits of a
+// call count and compare as signed 16-bit numbers, but rows show the count.
 TEST_F(Popularity, OrdersEntriesAndWritesTheListing) {
     popularity_listing = 1;
     source("MAIN.ZEL", "ZEL", "MAIN:", 0);
@@ -74,11 +75,12 @@ TEST_F(Popularity, OrdersEntriesAndWritesTheListing) {
     source("T.ZEL", "ZEL", "T$:", 10);
     source("DATA.BIN", "BIN", nullptr, 0);
     source("LONG.ZEL", "ZEL", "LONGNAMEABCD%:", 1);
+    source("LOTS.ZEL", "ZEL", "LOTS:", 65537);
     source("BIG.ZEL", "ZEL", "BIG:", 40000);
 
     rpt_reports();
 
-    EXPECT_EQ(order(), "DATA.BIN X.ODB T$: B2%: A: B: LONGNAMEABCD%: MAIN: BIG: ");
+    EXPECT_EQ(order(), "DATA.BIN X.ODB T$: B2%: A: B: LONGNAMEABCD%: LOTS: MAIN: BIG: ");
     EXPECT_EQ(fake.file_bytes("PROG.POP"),
               "Popularity listing for routines given in input file 'PROG.OLL'\n"
               "Produced by ZELSCAN at 09:05 on 01/02/2027\n"
@@ -90,6 +92,7 @@ TEST_F(Popularity, OrdersEntriesAndWritesTheListing) {
               "  A:              3     A.ZEL\n"
               "  B:              3     B.ZEL\n"
               "  LONGNAMEABCD%:      1     LONG.ZEL\n"
+              "  LOTS:        65537     LOTS.ZEL\n"
               "  MAIN:           0     MAIN.ZEL\n"
               "  BIG:         40000     BIG.ZEL\n");
     EXPECT_FALSE(fake.file_exists("PROG.BLD"));
