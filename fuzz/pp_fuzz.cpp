@@ -6,64 +6,16 @@
 // stay sound after a fatal message, where the real program would stop.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "driver/diagnostics.h"
 #include "options/settings.h"
-#include "platform/host.h"
+#include "platform/fake_host.h"
 #include "preproc/preprocessor.h"
 
 namespace {
-
-class FuzzHost : public zs::Host {
-  public:
-    std::map<std::string, std::string> files;
-
-    class File : public zs::InputFile {
-      public:
-        explicit File(const std::string& text) : text_(text) {}
-        bool read_line(char* buffer, std::size_t size) override {
-            if (pos_ >= text_.size() || size < 2)
-                return false;
-            std::size_t n = 0;
-            while (n + 1 < size && pos_ < text_.size()) {
-                char c = text_[pos_++];
-                buffer[n++] = c;
-                if (c == '\n')
-                    break;
-            }
-            buffer[n] = '\0';
-            return true;
-        }
-        bool failed() const override { return false; }
-        bool close() override { return true; }
-
-      private:
-        std::string text_;
-        std::size_t pos_ = 0;
-    };
-
-    void write_out(std::string_view) override {}
-    void write_err(std::string_view) override {}
-    std::optional<std::string> get_env(std::string_view) override { return std::nullopt; }
-    std::unique_ptr<zs::InputFile> open_read(std::string_view path) override {
-        auto it = files.find(std::string(path));
-        if (it == files.end())
-            return nullptr;
-        return std::make_unique<File>(it->second);
-    }
-    std::unique_ptr<zs::OutputFile> open_write(std::string_view) override { return nullptr; }
-    bool file_exists(std::string_view path) override { return files.count(std::string(path)); }
-    bool delete_file(std::string_view) override { return false; }
-    std::vector<zs::DirEntry> find_files(std::string_view) override { return {}; }
-    zs::DateTime now() override { return {}; }
-    void* allocate(std::size_t size) override { return std::malloc(size); }
-    void release(void* block) override { std::free(block); }
-    [[noreturn]] void exit(int) override { std::abort(); }
-};
 
 std::size_t message_count = 0;
 
@@ -76,9 +28,8 @@ void record(int, int, std::string_view, std::int32_t, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static FuzzHost fuzz_host;
-    static bool installed = (zs::set_host(&fuzz_host), true);
-    (void)installed;
+    static zs::FakeHost fake;
+    static zs::ScopedHost scope{&fake};
 
     std::string input(reinterpret_cast<const char*>(data), size);
     std::string parts[3];
@@ -90,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input = input.substr(cut + 6);
     }
     parts[2] = input;
-    fuzz_host.files.clear();
-    fuzz_host.files["MAIN.ZEL"] = parts[0].empty() ? parts[2] : parts[0];
-    fuzz_host.files["A.H"] = parts[1];
-    fuzz_host.files["INC\\B.H"] = parts[0].empty() ? "" : parts[2];
+    fake.opened.clear();
+    fake.add_file("MAIN.ZEL", parts[0].empty() ? parts[2] : parts[0]);
+    fake.add_file("A.H", parts[1]);
+    fake.add_file("INC\\B.H", parts[0].empty() ? "" : parts[2]);
 
     zs::settings_reset();
     zs::define_names = {"ONE=1", "F(a,b)=a##b", "EMPTY"};
@@ -118,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line[zs::PP_LINE_SIZE] != '\x7F')
         std::abort();
     zs::pp_close(pp);
+    if (fake.live_blocks() != 0)
+        std::abort();  // every block released
     return 0;
 }
