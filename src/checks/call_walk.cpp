@@ -12,9 +12,9 @@
 // declare this name" are each one array read, whatever the depth.
 #include "checks/call_walk.h"
 
+#include <cstring>
 #include <new>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "driver/diagnostics.h"
@@ -36,36 +36,98 @@ constexpr int MSG_START_NOT_IN_SCOPE = 24;
 constexpr int MSG_IN_SCOPE_TWICE = 29;
 constexpr int MSG_NO_MEMORY = 200;
 
+constexpr std::uint32_t NONE = UINT32_MAX;
+
+// Open-addressed map from a key to its dense number (the key's place in
+// `keys`); a slot holds the number + 1, 0 when free. Kept at most half
+// full; 4 bytes a slot.
+template <typename Key, typename Hash, typename Equal>
+class NumberTable {
+  public:
+    // The number of `key`, appended to `keys` if it is new.
+    std::uint32_t number(const Key& key, std::vector<Key>& keys) {
+        if ((keys.size() + 1) * 2 > slots_.size())
+            grow(keys);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = (Hash{}(key)) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t slot = slots_[i];
+            if (slot == 0) {
+                keys.push_back(key);
+                slots_[i] = static_cast<std::uint32_t>(keys.size());
+                return static_cast<std::uint32_t>(keys.size() - 1);
+            }
+            if (Equal{}(keys[slot - 1], key))
+                return slot - 1;
+        }
+    }
+
+  private:
+    void grow(const std::vector<Key>& keys) {
+        slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t n = 0; n < keys.size(); ++n) {
+            std::size_t i = Hash{}(keys[n]) & mask;
+            while (slots_[i] != 0) {
+                i = (i + 1) & mask;
+            }
+            slots_[i] = static_cast<std::uint32_t>(n + 1);
+        }
+    }
+
+    std::vector<std::uint32_t> slots_;
+};
+
+struct PointerHash {
+    std::size_t operator()(const Procedure* p) const {
+        auto v = reinterpret_cast<std::uintptr_t>(p);
+        return static_cast<std::size_t>((v >> 4) * 0x9E3779B97F4A7C15ULL >> 20);
+    }
+};
+struct PointerEqual {
+    bool operator()(const Procedure* a, const Procedure* b) const { return a == b; }
+};
+struct NameHash {
+    std::size_t operator()(const char* name) const {
+        std::uint32_t h = 2166136261u;
+        for (; *name != '\0'; ++name) {
+            h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+        }
+        return h;
+    }
+};
+struct NameEqual {
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) == 0; }
+};
+
 struct ProcInfo {
-    Procedure* procedure = nullptr;
     std::uint32_t first_name = 0;  // into WalkIndex::declared_names
     std::uint32_t name_count = 0;
-    std::uint32_t first_use = 0;  // into WalkIndex::uses and use_names
-    std::uint32_t use_count = 0;
-    std::uint32_t first_call = 0;  // into WalkIndex::calls and callees
-    std::uint32_t call_count = 0;
-    std::uint32_t on_path = 0;  // frames of this procedure on the path
+    std::uint32_t first_use = 0;   // into WalkIndex::use_names, parallel to the global uses
+    std::uint32_t first_call = 0;  // into WalkIndex::callees, parallel to the call sites
+    std::uint32_t on_path = 0;     // frames of this procedure on the path
 };
 
 struct Frame {
+    const CallSite* next_call;  // the next call site to handle, or null
     std::uint32_t procedure;
-    std::uint32_t next_call;  // index within the procedure's calls
+    std::uint32_t next_callee;  // index into callees of `next_call`
     std::int32_t caller_line;
 };
 
 struct WalkIndex {
     bool built = false;
-    std::vector<ProcInfo> procedures;
-    std::unordered_map<const Procedure*, std::uint32_t> procedure_numbers;
-    std::unordered_map<std::string_view, std::uint32_t> name_numbers;
+    std::vector<Procedure*> procedures;  // by number
+    std::vector<ProcInfo> info;          // by number
+    std::vector<const char*> names;      // by number
     std::vector<std::uint32_t> declared_names;
-    std::vector<const GlobalUse*> uses;
     std::vector<std::uint32_t> use_names;
-    std::vector<const CallSite*> calls;
     std::vector<std::uint32_t> callees;
-    std::vector<std::uint32_t> declarers;   // per name: procedures on the path
-    std::vector<std::uint32_t> name_stamp;  // per name: last procedure that counted it
+    std::vector<std::uint32_t> declarers;  // per name: procedures on the path
     std::vector<Frame> path;
+    NumberTable<Procedure*, PointerHash, PointerEqual> procedure_numbers;
+    NumberTable<const char*, NameHash, NameEqual> name_numbers;
+    std::vector<std::uint32_t> pending;     // numbered, tables not yet filled
+    std::vector<std::uint32_t> name_stamp;  // per name: last procedure that counted it
 };
 
 WalkIndex& walk_index() {
@@ -74,31 +136,28 @@ WalkIndex& walk_index() {
 }
 
 std::uint32_t name_number(WalkIndex& ix, const char* name) {
-    auto [it, added] = ix.name_numbers.try_emplace(std::string_view(name), ix.declarers.size());
-    if (added) {
+    const std::uint32_t n = ix.name_numbers.number(name, ix.names);
+    if (n == ix.declarers.size()) {
         ix.declarers.push_back(0);
-        ix.name_stamp.push_back(UINT32_MAX);
+        ix.name_stamp.push_back(NONE);
     }
-    return it->second;
+    return n;
 }
 
-std::uint32_t procedure_number(WalkIndex& ix, Procedure* procedure,
-                               std::vector<std::uint32_t>& pending) {
-    auto [it, added] = ix.procedure_numbers.try_emplace(procedure, ix.procedures.size());
-    if (added) {
-        ProcInfo info;
-        info.procedure = procedure;
-        ix.procedures.push_back(info);
-        pending.push_back(it->second);
+std::uint32_t procedure_number(WalkIndex& ix, Procedure* procedure) {
+    const std::uint32_t n = ix.procedure_numbers.number(procedure, ix.procedures);
+    if (n == ix.info.size()) {
+        ix.info.emplace_back();
+        ix.pending.push_back(n);
     }
-    return it->second;
+    return n;
 }
 
 // Fills the tables of one procedure. Its callees get numbers as they are
 // met (a callee outside `procedure_list` is taken in too).
-void index_procedure(WalkIndex& ix, std::uint32_t number, std::vector<std::uint32_t>& pending) {
-    Procedure* p = ix.procedures[number].procedure;
-    std::uint32_t first_name = ix.declared_names.size();
+void index_procedure(WalkIndex& ix, std::uint32_t number) {
+    const Procedure* p = ix.procedures[number];
+    const auto first_name = static_cast<std::uint32_t>(ix.declared_names.size());
     for (const Variable* g = p->globals; g != nullptr; g = g->next) {
         // Discarded globals count like any other: the name is declared here.
         const std::uint32_t n = name_number(ix, g->name);
@@ -107,40 +166,55 @@ void index_procedure(WalkIndex& ix, std::uint32_t number, std::vector<std::uint3
             ix.declared_names.push_back(n);
         }
     }
-    std::uint32_t first_use = ix.uses.size();
+    const auto first_use = static_cast<std::uint32_t>(ix.use_names.size());
     for (const GlobalUse* u = p->global_uses; u != nullptr; u = u->next) {
-        ix.uses.push_back(u);
         ix.use_names.push_back(name_number(ix, u->global->name));
     }
-    std::uint32_t first_call = ix.calls.size();
+    const auto first_call = static_cast<std::uint32_t>(ix.callees.size());
     for (const CallSite* c = p->calls; c != nullptr; c = c->next) {
-        ix.calls.push_back(c);
-        ix.callees.push_back(procedure_number(ix, c->callee, pending));
+        ix.callees.push_back(procedure_number(ix, c->callee));
     }
-    ProcInfo& info = ix.procedures[number];
+    ProcInfo& info = ix.info[number];
     info.first_name = first_name;
-    info.name_count = ix.declared_names.size() - first_name;
+    info.name_count = static_cast<std::uint32_t>(ix.declared_names.size()) - first_name;
     info.first_use = first_use;
-    info.use_count = ix.uses.size() - first_use;
     info.first_call = first_call;
-    info.call_count = ix.calls.size() - first_call;
 }
 
-void index_pending(WalkIndex& ix, std::vector<std::uint32_t>& pending) {
-    while (!pending.empty()) {
-        const std::uint32_t number = pending.back();
-        pending.pop_back();
-        index_procedure(ix, number, pending);
+void index_pending(WalkIndex& ix) {
+    while (!ix.pending.empty()) {
+        const std::uint32_t number = ix.pending.back();
+        ix.pending.pop_back();
+        index_procedure(ix, number);
     }
 }
 
+// Numbers every procedure of the model. The tables are sized from a first
+// count, so they hold no spare room.
 void build_index(WalkIndex& ix) {
     ix = WalkIndex{};
-    std::vector<std::uint32_t> pending;
-    for (Procedure* p = procedure_list; p != nullptr; p = p->next) {
-        procedure_number(ix, p, pending);
+    std::size_t procedures = 0, globals = 0, uses = 0, calls = 0;
+    for (const Procedure* p = procedure_list; p != nullptr; p = p->next) {
+        ++procedures;
+        for (const Variable* g = p->globals; g != nullptr; g = g->next) {
+            ++globals;
+        }
+        for (const GlobalUse* u = p->global_uses; u != nullptr; u = u->next) {
+            ++uses;
+        }
+        for (const CallSite* c = p->calls; c != nullptr; c = c->next) {
+            ++calls;
+        }
     }
-    index_pending(ix, pending);
+    ix.procedures.reserve(procedures);
+    ix.info.reserve(procedures);
+    ix.declared_names.reserve(globals);
+    ix.use_names.reserve(uses);
+    ix.callees.reserve(calls);
+    for (Procedure* p = procedure_list; p != nullptr; p = p->next) {
+        procedure_number(ix, p);
+    }
+    index_pending(ix);
     ix.built = true;
 }
 
@@ -151,9 +225,8 @@ void release_index(WalkIndex& ix) {
 // The number of a procedure to walk, taking in one the tables lack (a
 // procedure passed to chk_walk that is not in `procedure_list`).
 std::uint32_t walk_number(WalkIndex& ix, Procedure* procedure) {
-    std::vector<std::uint32_t> pending;
-    const std::uint32_t number = procedure_number(ix, procedure, pending);
-    index_pending(ix, pending);
+    const std::uint32_t number = procedure_number(ix, procedure);
+    index_pending(ix);
     return number;
 }
 
@@ -165,17 +238,18 @@ const char* file_text(const InternedName* file) {
 // it uses on the path as it now stands: exactly one procedure of the path
 // (the procedure itself included) must declare the name.
 void enter(WalkIndex& ix, std::uint32_t number, std::int32_t caller_line) {
-    ix.path.push_back(Frame{number, 0, caller_line});
-    ProcInfo& info = ix.procedures[number];
+    Procedure* procedure = ix.procedures[number];
+    ProcInfo& info = ix.info[number];
+    ix.path.push_back(Frame{procedure->calls, number, info.first_call, caller_line});
     ++info.on_path;
     for (std::uint32_t i = 0; i < info.name_count; ++i) {
         ++ix.declarers[ix.declared_names[info.first_name + i]];
     }
-    info.procedure->reached = 1;
+    procedure->reached = 1;
 
-    for (std::uint32_t i = 0; i < info.use_count; ++i) {
-        const GlobalUse* u = ix.uses[info.first_use + i];
-        const std::uint32_t count = ix.declarers[ix.use_names[info.first_use + i]];
+    std::uint32_t k = info.first_use;
+    for (const GlobalUse* u = procedure->global_uses; u != nullptr; u = u->next, ++k) {
+        const std::uint32_t count = ix.declarers[ix.use_names[k]];
         if (count == 1)
             continue;
         const char* global = u->global->name;
@@ -183,9 +257,9 @@ void enter(WalkIndex& ix, std::uint32_t number, std::int32_t caller_line) {
             diag_report_at(MSG_START_NOT_IN_SCOPE, file_text(u->file), u->line, global);
         } else {
             const Frame& below = ix.path[ix.path.size() - 2];
-            const char* caller = ix.procedures[below.procedure].procedure->name;
             diag_report_at(count == 0 ? MSG_NOT_IN_SCOPE : MSG_IN_SCOPE_TWICE, file_text(u->file),
-                           u->line, global, caller, static_cast<int>(caller_line));
+                           u->line, global, ix.procedures[below.procedure]->name,
+                           static_cast<int>(caller_line));
         }
     }
     ++walk_depth;
@@ -193,7 +267,7 @@ void enter(WalkIndex& ix, std::uint32_t number, std::int32_t caller_line) {
 
 void leave(WalkIndex& ix) {
     --walk_depth;
-    ProcInfo& info = ix.procedures[ix.path.back().procedure];
+    ProcInfo& info = ix.info[ix.path.back().procedure];
     for (std::uint32_t i = 0; i < info.name_count; ++i) {
         --ix.declarers[ix.declared_names[info.first_name + i]];
     }
@@ -209,20 +283,19 @@ void walk_from(WalkIndex& ix, std::uint32_t number, std::int32_t caller_line) {
     enter(ix, number, caller_line);
     while (ix.path.size() > base) {
         Frame& top = ix.path.back();
-        const ProcInfo& info = ix.procedures[top.procedure];
-        if (top.next_call == info.call_count) {
+        const CallSite* c = top.next_call;
+        if (c == nullptr) {
             leave(ix);
             continue;
         }
-        const std::uint32_t k = info.first_call + top.next_call;
-        ++top.next_call;
-        const bool last = top.next_call == info.call_count;
-        const std::uint32_t callee = ix.callees[k];
-        const bool recursive = ix.procedures[callee].on_path != 0;
+        const std::uint32_t callee = ix.callees[top.next_callee];
+        top.next_call = c->next;
+        ++top.next_callee;
+        const bool recursive = ix.info[callee].on_path != 0;
         if (calling_structure != 0)
-            rpt_listing_callee(ix.procedures[callee].procedure, walk_depth, recursive, last);
+            rpt_listing_callee(c->callee, walk_depth, recursive, c->next == nullptr);
         if (!recursive)
-            enter(ix, callee, ix.calls[k]->line);  // `top` is not used after this
+            enter(ix, callee, c->line);  // `top` is not used after this
     }
 }
 
