@@ -405,16 +405,17 @@ void decl_run() {
 void decl_scan_file(SourceFile* file) {
     FileScan s;
     s.file = file;
-    const std::string_view base = name_part(file->path).substr(0, FILE_NAME_MAX);
-    s.file_name = mdl_intern_name(base);
-    s.expected_name = std::string(base.substr(0, base.find('.'))) + ':';
-
     Preprocessor* pp = nullptr;
     const int status = pp_open(file->path, false, true, true, false, diag_callback, &pp);
     current_preprocessor = status == PP_OK ? pp : nullptr;
     if (status != PP_OK)
         return;
     s.pp = pp;
+    // Taken once the path is upper-cased by opening, so that the file name
+    // of the procedures is the one that the messages show.
+    const std::string_view base = name_part(file->path).substr(0, FILE_NAME_MAX);
+    s.file_name = mdl_intern_name(base);
+    s.expected_name = std::string(base.substr(0, base.find('.'))) + ':';
     pp_apply_options(pp);
 
     while (read_line(s)) {
