@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checks/checks_fixture.h"
+#include "preproc/preprocessor.h"
 
 namespace zs {
 namespace {
@@ -311,6 +312,43 @@ TEST_F(BodyPassTest, HeaderOfAnUndeclaredProcedureIsFatal) {
         EXPECT_EQ(e.status, 2);
     }
     EXPECT_EQ(console_since(mark), "Error ONE.ZEL 3: Program error: procedure TWO: not found\n\n");
+}
+
+TEST_F(BodyPassTest, ExhaustedMemoryIsFatalWhereverItHappens) {
+    // Fails the first, second, ... heap request of the pass until the pass
+    // gets through: each run must end in a fatal message, never a crash.
+    bool completed = false;
+    for (long n = 1; n < 200 && !completed; ++n) {
+        SCOPED_TRACE(n);
+        chk_test::reset_all();
+        mdl_create_name_arena();
+        source("MAIN.ZEL",
+               "MAIN:\n"
+               "GLOBAL G%\n"
+               "SUB:(G%)\n");
+        source("SUB.ZEL",
+               "SUB:(A%)\n"
+               "LOCAL L$(2)\n"
+               "L$=H$+\"\" : PRINT A%,G%\n");
+        decl_run();
+        const std::size_t mark = fake.out.size();
+        fake.fail_allocation_at(n);
+        try {
+            chk_body_pass();
+            completed = true;
+        } catch (const ExitRequest& e) {
+            EXPECT_EQ(e.status, 2);
+            const std::string out = console_since(mark);
+            const bool ours = out.ends_with(": Insufficent memory to continue\n\n");
+            const bool preprocessor =
+                out.ends_with(": Insufficent memory to run pre-processor\n\n");
+            EXPECT_TRUE(ours || preprocessor) << out;
+            pp_close(current_preprocessor);
+            current_preprocessor = nullptr;
+        }
+        fake.fail_allocation_at(0);
+    }
+    EXPECT_TRUE(completed);
 }
 
 }  // namespace
