@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "checks/checks_fixture.h"
-#include "preproc/preprocessor.h"
 
 namespace zs {
 namespace {
@@ -343,8 +342,6 @@ TEST_F(BodyPassTest, ExhaustedMemoryIsFatalWhereverItHappens) {
             const bool preprocessor =
                 out.ends_with(": Insufficent memory to run pre-processor\n\n");
             EXPECT_TRUE(ours || preprocessor) << out;
-            pp_close(current_preprocessor);
-            current_preprocessor = nullptr;
         }
         fake.fail_allocation_at(0);
     }

@@ -20,11 +20,15 @@
 #include "options/input_lists.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
+#include "preproc/preprocessor.h"
 #include "reports/calling_structure.h"
 
 namespace zs::chk_test {
 
 inline void reset_all() {
+    // A fatal message leaves the file being read open.
+    pp_close(current_preprocessor);
+    current_preprocessor = nullptr;
     chk_body_reset();
     chk_walk_reset();
     calling_structure_reset();
