@@ -104,7 +104,8 @@ void pp_apply_options(Preprocessor* pp) {
 // unknown directive is handed over ending after its name (with the blanks
 // before the '#'), so the client's message shows "#pragma", "# pragma".
 int pp_read_line(Preprocessor* pp, char* buffer, int size) {
-    if (size < 1) return PP_LINE_FAILED;
+    if (size < 1)
+        return PP_LINE_FAILED;
     buffer[0] = '\0';
     char line[PP_LINE_SIZE];
     for (;;) {
