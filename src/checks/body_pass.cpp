@@ -162,7 +162,9 @@ InternedName* current_file_name() {
     static std::string dir;
     static std::string name;
     std::int32_t line = 0;
-    pp_current_position(current_preprocessor, dir, name, line);
+    name.clear();
+    if (current_preprocessor != nullptr)
+        pp_current_position(current_preprocessor, dir, name, line);
     return mdl_intern_name(name);
 }
 
@@ -236,7 +238,7 @@ bool note_reported(Variable*& list, Variable*& last, NameTable& table, std::stri
                    std::uint32_t hash) {
     if (table.find(name, hash) != nullptr)
         return false;
-    if (body_arena == nullptr) {
+    if (body_arena == nullptr) {  // checks called outside a body
         body_arena = mdl_arena_new(ARENA_BLOCK_SIZE);
         if (body_arena == nullptr)
             no_memory();
@@ -259,7 +261,10 @@ bool is_memory_name(const Token* t) {
            t->text[2] == '\0';
 }
 
-// Step 6 of the name checks. False when an array mismatch ends the level.
+// One name token: fields and memories are no variables; otherwise the
+// lookups in their order, the array test, the used flag and, for a global
+// found only among all globals, a new global use. False when an array
+// mismatch ends the level.
 bool check_name(Procedure* procedure, const Token* t) {
     if (t->text[0] != '\0' && t->text[1] == '.')
         return true;  // a field of a logical file
