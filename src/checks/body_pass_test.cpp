@@ -128,7 +128,7 @@ TEST_F(BodyPassTest, NamesResolveToLocalsThenGlobalsAndUndeclaredOnesAreReported
     source("MAIN.ZEL",
            "MAIN:\n"
            "GLOBAL G%,H%\n"
-           "X=Y+1\n"
+           "X=Y+H%\n"
            "X=2\n"
            "SUB:\n");
     source("SUB.ZEL",
@@ -153,7 +153,10 @@ TEST_F(BodyPassTest, NamesResolveToLocalsThenGlobalsAndUndeclaredOnesAreReported
     EXPECT_STREQ(sub->global_uses->file->text, "SUB.ZEL");
     EXPECT_EQ(sub->global_uses->line, 3);
     EXPECT_EQ(sub->global_uses->next, nullptr) << "one use per global";
-    EXPECT_EQ(main->global_uses, nullptr) << "a procedure's own globals are no global uses";
+    // A procedure's own global is found among all globals too.
+    ASSERT_NE(main->global_uses, nullptr);
+    EXPECT_EQ(main->global_uses->global, h);
+    EXPECT_EQ(main->global_uses->line, 3);
     EXPECT_EQ(sub->locals, nullptr);
     EXPECT_EQ(sub->locals_arena, nullptr);
     EXPECT_EQ(body_arena, nullptr);
