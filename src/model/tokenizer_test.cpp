@@ -10,6 +10,7 @@
 #include "model/model.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
+#include "preproc/preprocessor.h"
 
 namespace zs {
 namespace {
@@ -315,6 +316,34 @@ TEST_F(TokenizerTest, NinetyNineLevelsFitAndTheHundredthIsTooComplex) {
         ++depth;
     EXPECT_EQ(depth, 99);
     EXPECT_EQ(t->kind, TOK_NAME) << "the hundredth A has no child";
+}
+
+// Lines as the passes read them: messages carry the preprocessor's file and
+// line (the comment line is not delivered, but still counted).
+TEST_F(TokenizerTest, MessagesArePositionedAtThePreprocessorsLine) {
+    fake.add_file("T.ZEL", "REM first\r\nx=1 : PRINT ?\r\nX=GCREATE(1)\r\n");
+    target_machine = MACHINE_QV_JW;
+    declaration_pass_active = true;
+    std::string name = "T.ZEL";
+    Preprocessor* pp = nullptr;
+    ASSERT_EQ(pp_open(name, false, true, true, false, diag_callback, &pp), PP_OK);
+    pp_apply_options(pp);
+    current_preprocessor = pp;
+    char line[512];
+    std::vector<std::string> trees;
+    while (pp_read_source_line(pp, line, PP_UPPER_CASE) == PP_OK) {
+        tok_tokenize_line(pp, line, TOK_MODE_SOURCE);
+        trees.push_back(dump_level(token_list, nullptr));
+    }
+    pp_close(pp);
+    current_preprocessor = nullptr;
+    EXPECT_EQ(trees, (std::vector<std::string>{
+                         "N/F'X' O'=' C/I : K29'PRINT'",
+                         "N/F'X' O'=' N/F()'GCREATE'(C/I)",
+                     }));
+    EXPECT_EQ(fake.out,
+              "Error T.ZEL 2: Unexpected character '?' in line\n"
+              "Warning T.ZEL 3: GCREATE is a keyword in other ZEL versions\n");
 }
 
 TEST(TokenizerMemory, EachLineReleasesTheLineBefore) {
