@@ -50,7 +50,7 @@ TEST(HashTable, InsertFindRemoveReuseAndVisitOrder) {
     FakeHost fake;
     ScopedHost scope(&fake);
     HashTable* t = nullptr;
-    ASSERT_EQ(txt_hash_create(&t, sizeof(Entry), 32, 2), HASH_OK);
+    ASSERT_EQ(txt_hash_create(&t, sizeof(Entry), 32, 1), HASH_OK);
     void* a = nullptr;
     EXPECT_EQ(txt_hash_insert(*t, "ALPHA", &a), 0);
     EXPECT_EQ(txt_hash_insert(*t, "ALPHA"), 1);

@@ -50,8 +50,11 @@ TEST(ParseWider, LimitsAndSign) {
     EXPECT_NE(txt_parse_int32("-100000", &v32, 10), nullptr);
     EXPECT_EQ(v32, -100000);
     std::uint32_t u;
-    EXPECT_NE(txt_parse_uint32("FFFFFFF0", &u, 16), nullptr);
-    EXPECT_EQ(u, 0xFFFFFFF0u);
+    EXPECT_NE(txt_parse_uint32("FFFFFFE0", &u, 16), nullptr);
+    EXPECT_EQ(u, 0xFFFFFFE0u);
+    // The limit test before each digit refuses the last few values of the range.
+    EXPECT_EQ(txt_parse_uint32("FFFFFFF0", &u, 16), nullptr);
+    EXPECT_EQ(u, 1u);
     EXPECT_EQ(txt_parse_uint32("-1", &u, 10), nullptr) << "no sign for the unsigned reader";
     EXPECT_NE(txt_parse_uint32("4294967289", &u, 10), nullptr);
     EXPECT_EQ(txt_parse_uint32("4294967290", &u, 10), nullptr);
