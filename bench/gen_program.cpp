@@ -17,7 +17,8 @@
 //           each a complete tree whose fan-out is the smallest that fits it
 //           into 7 levels (--depth) unless --fanout is given
 //   graph   the same tree, and every procedure below the first level gets
-//           further callers from the level above (several paths to each)
+//           further callers from the level above (several paths to each);
+//           where the graph adds a caller, the tree has the parent call again
 //   chain   MAIN: calls the heads of chains of the given length
 // Every source file includes the macro header BENCH.ZHI. Beside the sources
 // the generator writes joined.c, the same text joined into one file, for
@@ -87,8 +88,9 @@ struct Proc {
     int parent = -1;  // the caller in the underlying tree or chain
     int anchor = -1;  // first-level ancestor (tree) or chain head (chain)
     std::vector<int> callers;
-    std::vector<int> callees;
-    std::string params;  // one of 'i', 'f', 's' per parameter
+    std::vector<int> callees;  // in call order; a repeated call stands twice
+    int repeats = 0;           // further calls from the parent (tree)
+    std::string params;        // one of 'i', 'f', 's' per parameter
 };
 
 std::string proc_name(int index) {
@@ -228,7 +230,11 @@ std::vector<Proc> build_structure(const Options& options, Rng& rng) {
             p.params.push_back(TYPES[rng.below(3)]);
         }
     }
-    if (options.shape == Shape::GRAPH) {
+    // The graph gives a procedure further callers from the level above; the
+    // tree makes the same choices but has the parent call the procedure
+    // again instead, so both have the same call statements and differ only
+    // in their call paths.
+    if (options.shape != Shape::CHAIN) {
         for (int i = 1; i < options.procedures; ++i) {
             Proc& p = procs[static_cast<std::size_t>(i)];
             if (p.level < 2) {
@@ -243,11 +249,19 @@ std::vector<Proc> build_structure(const Options& options, Rng& rng) {
                     p.callers.push_back(c);
                 }
             }
+            if (options.shape == Shape::TREE) {
+                p.repeats = static_cast<int>(p.callers.size()) - 1;
+                p.callers.resize(1);
+            }
         }
     }
     for (int i = 1; i < options.procedures; ++i) {
-        for (int c : procs[static_cast<std::size_t>(i)].callers) {
+        const Proc& p = procs[static_cast<std::size_t>(i)];
+        for (int c : p.callers) {
             procs[static_cast<std::size_t>(c)].callees.push_back(i);
+        }
+        for (int k = 0; k < p.repeats; ++k) {
+            procs[static_cast<std::size_t>(p.parent)].callees.push_back(i);
         }
     }
     for (Proc& p : procs) {
@@ -381,17 +395,15 @@ int write_procedure(std::string& out, const std::vector<Proc>& procs, int index,
         if (p.level >= 2) {
             lines.push_back("X%=X%+" + level_global(p.level - 1));
         }
-        if (shape != Shape::GRAPH) {
-            // The tree or chain parent is the only caller: its global is on
-            // every path, and so is the first-level ancestor's.
-            if (p.parent != 0) {
-                lines.push_back("X%=X%+TWICE(" + global_of(p.parent) + ")");
-            }
-            if (p.anchor != index) {
-                lines.push_back("ARR%(1)=" + global_of(p.anchor) + "-STEP");
-            } else {
-                lines.push_back("ARR%(1)=BIGSTEP");
-            }
+        // The tree or chain parent is the only caller: its global is on
+        // every path, and so is the first-level ancestor's. The graph uses
+        // MAIN:'s in the same lines, the only ones on all of its paths.
+        bool one_caller = shape != Shape::GRAPH;
+        if (p.parent != 0) {
+            lines.push_back("X%=X%+TWICE(" + (one_caller ? global_of(p.parent) : "GMAIN%") + ")");
+        }
+        if (p.anchor != index) {
+            lines.push_back("ARR%(1)=" + (one_caller ? global_of(p.anchor) : "GMAIN%") + "-STEP");
         } else {
             lines.push_back("ARR%(1)=BIGSTEP");
         }
