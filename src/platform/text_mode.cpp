@@ -24,11 +24,9 @@ std::string plat_text_decode(std::string_view raw) {
 bool plat_read_piece(std::string_view text, std::size_t& pos, char* buffer, std::size_t size) {
     if (size == 0 || pos >= text.size())
         return false;
-    std::size_t room = size - 1;
-    std::size_t n = 0;
     std::size_t nl = text.find('\n', pos);
-    std::size_t until = nl == std::string_view::npos ? text.size() : nl + 1;
-    n = until - pos < room ? until - pos : room;
+    std::size_t line = (nl == std::string_view::npos ? text.size() : nl + 1) - pos;
+    std::size_t n = line < size - 1 ? line : size - 1;
     std::memcpy(buffer, text.data() + pos, n);
     buffer[n] = '\0';
     pos += n;
