@@ -21,6 +21,7 @@
 #include "options/input_lists.h"
 #include "options/settings.h"
 #include "platform/host.h"
+#include "reports/calling_structure.h"
 #include "reports/popularity.h"
 
 namespace zs {
@@ -141,8 +142,16 @@ void drv_main(int argc, const char* const* argv) {
 }
 
 void drv_reset_for_tests() {
-    diag_reset();
+    lex_reset();
+    calling_structure_reset();
+    chk_walk_reset();
+    chk_body_reset();
+    decl_reset();
+    inp_reset();
+    mdl_reset();
+    kw_reset();
     settings_reset();
+    diag_reset();
 }
 
 }  // namespace zs
