@@ -42,11 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     parts[2] = input;
     fake.opened.clear();
+    fake.out.clear();
+    fake.err.clear();
+    fake.console.clear();
     fake.add_file("MAIN.ZEL", parts[0].empty() ? parts[2] : parts[0]);
     fake.add_file("A.H", parts[1]);
     fake.add_file("INC\\B.H", parts[0].empty() ? "" : parts[2]);
 
     zs::settings_reset();
+    zs::diag_reset();
     zs::define_names = {"ONE=1", "F(a,b)=a##b", "EMPTY"};
     zs::undefine_names = {"EMPTY"};
     zs::include_paths = {"INC"};
