@@ -52,15 +52,19 @@ RunResult run_once(char** command, const std::string& dir, const std::string& ou
         std::exit(2);
     }
     if (pid == 0) {
+        // The output file is opened before the change of folder, so a
+        // relative name means the caller's folder.
+        int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) {
+            std::perror(("bench_run: " + output).c_str());
+            _exit(127);
+        }
+        dup2(fd, 1);
+        dup2(fd, 2);
+        close(fd);
         if (!dir.empty() && chdir(dir.c_str()) != 0) {
             std::perror("bench_run: chdir");
             _exit(127);
-        }
-        int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-            close(fd);
         }
         execvp(command[0], command);
         std::perror("bench_run: exec");
