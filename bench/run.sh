@@ -177,6 +177,12 @@ for style in $STYLES; do
     done
 done
 
+bad=$(awk '$2 ~ /^(gcc|tcc)_status$/ && $3 != "0" { print "  " $1 " " $2 " " $3 }' "$RESULTS")
+if [ -n "$bad" ]; then
+    echo "note: a C preprocessor did not end with status 0, so its time means little:"
+    echo "$bad"
+fi
+
 smallest=$largest
 for size in $SIZES; do
     [ "$size" -lt "$smallest" ] && smallest=$size
