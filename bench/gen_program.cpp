@@ -47,8 +47,9 @@
 
 namespace {
 
-constexpr int MAX_PROCEDURES = 99999;  // names P00001 to P99999
-constexpr int MAX_MODULE_LINES = 30000;
+constexpr int MAX_PROCEDURES = 99999;    // names P00001 to P99999
+constexpr int MAX_MODULE_LINES = 30000;  // modules are filled up to here
+constexpr int MAX_FILE_LINES = 32000;    // no generated file is longer
 constexpr const char* HEADER_NAME = "BENCH.ZHI";
 constexpr const char* LIST_NAME = "BENCH.OLL";
 constexpr const char* JOINED_NAME = "joined.c";
@@ -577,6 +578,14 @@ int main(int argc, char** argv) {
     }
     out.joined.close();
 
+    if (out.longest_file > MAX_FILE_LINES) {
+        // Only a procedure with tens of thousands of callees gets there
+        // (MAIN: with a tiny --block, or a huge --fanout).
+        std::fprintf(stderr,
+                     "gen_program: a file has %d lines, more than %d; use a larger --block\n",
+                     out.longest_file, MAX_FILE_LINES);
+        return 2;
+    }
     int levels = 0;
     for (const Proc& p : procs) {
         levels = std::max(levels, p.level);
