@@ -23,7 +23,7 @@ for style in files module; do
         (cd "$dir" && "$ZELSCAN" $args -o+ >out.txt 2>&1)
         status=$?
         base=$(echo "$args" | cut -d' ' -f1)
-        lines=$(cat "$dir/$base.P00" 2>/dev/null | wc -l | tr -d ' ')
+        lines=$(wc -l <"$dir/$base.P00" 2>/dev/null | tr -d ' ')
         if [ $status != 0 ] || grep -q '^Error\|^Warning' "$dir/out.txt" ||
             ! grep -qx '   ZELSCAN completed successfully.' "$dir/out.txt" ||
             [ "$lines" != "$paths" ]; then
