@@ -5,17 +5,23 @@
 
 namespace zs {
 
+// Copies the text between CR LF pairs in whole runs: files are megabytes
+// long and a CR is rare, so a character at a time would dominate reading.
 std::string plat_text_decode(std::string_view raw) {
     std::size_t end = raw.find(CTRL_Z);
     if (end != std::string_view::npos)
         raw = raw.substr(0, end);
     std::string text;
     text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-            continue;
-        text += raw[i];
+    std::size_t from = 0;
+    for (std::size_t cr = raw.find('\r'); cr != std::string_view::npos;
+         cr = raw.find('\r', cr + 1)) {
+        if (cr + 1 < raw.size() && raw[cr + 1] == '\n') {
+            text.append(raw.data() + from, cr - from);
+            from = cr + 1;
+        }
     }
+    text.append(raw.data() + from, raw.size() - from);
     return text;
 }
 
