@@ -7,8 +7,6 @@
 // its depth is still bounded so no input can exhaust the stack.
 #include "preproc/macro_expand.h"
 
-#include <cstring>
-
 #include "driver/text.h"
 
 namespace zs {
@@ -119,8 +117,9 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
         const int room_left = room - written;
         if (room_left <= 1)
             return PP_LINE_FAILED;
-        PpToken kind = pp_scan_token(input, out, room_left - 1, pp->compact, pp->c_quotes);
-        int length = static_cast<int>(std::strlen(out));
+        int length = 0;
+        PpToken kind =
+            pp_scan_token(input, out, room_left - 1, pp->compact, pp->c_quotes, &length);
         switch (kind) {
             case PP_TOKEN_TOO_LONG:
                 return PP_LINE_FAILED;

@@ -42,7 +42,8 @@ const char* string_end(const char* p, char quote, bool c_quotes, bool& open) {
 
 }  // namespace
 
-PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, bool c_quotes) {
+PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, bool c_quotes,
+                      int* copied) {
     const char* start = pos;
     const char* end = start;
     PpToken kind = PP_TOKEN_OTHER;
@@ -52,6 +53,8 @@ PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, b
 
     if (c == '\0') {
         buffer[0] = '\0';
+        if (copied != nullptr)
+            *copied = 0;
         return PP_TOKEN_OTHER;
     }
     if (uc >= 0x80 || c == '\f') {
@@ -105,6 +108,8 @@ PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, b
     }
     std::memcpy(buffer, start, static_cast<std::size_t>(copy));
     buffer[copy] = '\0';
+    if (copied != nullptr)
+        *copied = copy;
     return kind;
 }
 

@@ -30,7 +30,10 @@ inline constexpr int PP_NAME_LIMIT = 32;
 /// most `limit` characters and a NUL. `pos` moves past the whole token,
 /// also when it was cut (then PP_TOKEN_TOO_LONG). With `compact` a run of
 /// white space is copied as its first character; with `c_quotes` a '\''
-/// also delimits strings and '\' escapes inside them.
-PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, bool c_quotes);
+/// also delimits strings and '\' escapes inside them. When `copied` is
+/// given it receives the characters written before the NUL, so a caller
+/// that needs the length does not measure the buffer again.
+PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, bool c_quotes,
+                      int* copied = nullptr);
 
 }  // namespace zs
