@@ -6,9 +6,10 @@
 // input is reached, so a flag line of the first list can change how the
 // second is read.
 //
-// Where the fixed widths would cut a name (a path longer than 127, a
-// directory longer than 99, a name longer than 13) the text is held whole:
-// cutting would turn a valid entry into a wrong or missing file.
+// Where the fixed widths would cut a path (a path longer than 127, a
+// directory longer than 99, a BLD name longer than 13) the text is held
+// whole: cutting would turn a valid entry into a wrong or missing file. The
+// name part of an OLL line is tested as the 13-character name it is.
 #include "options/input_lists.h"
 
 #include <new>
@@ -172,6 +173,10 @@ void inp_read_oll(Preprocessor* pp, std::uint16_t list_index) {
         std::string directory;
         std::string name;
         split_whole(entry, directory, name);
+        // The name part is a DOS file name of at most 13 characters: what is
+        // beyond it takes no part in the wildcard, dot and extension tests.
+        if (name.size() > FILE_NAME_MAX)
+            name.resize(FILE_NAME_MAX);
         if (name.find_first_of("*?") != std::string::npos) {
             add_wildcard_matches(list_index, entry, directory);
             continue;

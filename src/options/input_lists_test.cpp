@@ -147,11 +147,21 @@ TEST_F(InputLists, OllWildcardsAddNormalFilesWithADot) {
 
 TEST_F(InputLists, LongNamesAreHeldWhole) {
     const std::string dir(120, 'D');
-    read(INPUT_OLL, "PROJ.OLL", dir + "\\A_LONG_PROCEDURE_NAME.ZEL\n");
+    read(INPUT_OLL, "PROJ.OLL", dir + "\\MAIN.ZEL\n");
     EXPECT_EQ(fake.out, "");
-    EXPECT_EQ(entries(), Rows{dir + "\\A_LONG_PROCEDURE_NAME.ZEL|ZEL||0|10"});
+    EXPECT_EQ(entries(), Rows{dir + "\\MAIN.ZEL|ZEL||0|10"});
 
+    // An OLL name part is a 13-character file name: a dot beyond it is not
+    // seen, and the message names the name as cut.
     reset();
+    fake.out.clear();
+    read(INPUT_OLL, "PROJ.OLL", "SRC\\A_LONG_PROCEDURE_NAME.ZEL\nABCDEFGHI.ZEL\n");
+    EXPECT_EQ(fake.out, "Error PROJ.OLL 1: No extension given for file 'A_LONG_PROCED'\n");
+    EXPECT_EQ(entries(), Rows{"ABCDEFGHI.ZEL|ZEL||0|10"});
+
+    // A BLD name beyond 13 characters is held whole.
+    reset();
+    fake.out.clear();
     fake.add_file("LONGFILENAME.ZEL", "");
     read(INPUT_BLD, "PROJ.BLD", "HEADER\nLONGFILENAME OB3 ALIAS\n");
     EXPECT_EQ(fake.out, "");

@@ -1,0 +1,2 @@
+/* shared */
+GLOBAL G%,ARR%

@@ -1,0 +1,3 @@
+/* shared */
+
+GLOBAL ARR%,G%
