@@ -86,6 +86,26 @@ unsigned txt_hash_bucket(const HashTable& table, std::string_view name) {
 
 namespace {
 
+std::uint32_t length_bit(std::size_t length) { return std::uint32_t{1} << (length < 31 ? length : 31); }
+
+// False only for a name that was never inserted (see HashTable::first_bytes).
+bool may_hold(const HashTable& table, std::string_view name) {
+    if ((table.lengths & length_bit(name.size())) == 0) return false;
+    if (name.empty()) return true;
+    auto b = static_cast<unsigned char>(name[0]);
+    return (table.first_bytes[b >> 6] >> (b & 63) & 1) != 0;
+}
+
+// Notes the name as stored: a name longer than the data is kept cut, and
+// the cut text is what a lookup can match.
+void note_name(HashTable& table, std::string_view name) {
+    name = name.substr(0, table.data_size);
+    table.lengths |= length_bit(name.size());
+    if (name.empty()) return;
+    auto b = static_cast<unsigned char>(name[0]);
+    table.first_bytes[b >> 6] |= std::uint64_t{1} << (b & 63);
+}
+
 bool name_equals(const char* data, std::size_t data_size, std::string_view name) {
     if (name.size() > data_size) return false;
     if (std::memcmp(data, name.data(), name.size()) != 0) return false;
@@ -95,6 +115,7 @@ bool name_equals(const char* data, std::size_t data_size, std::string_view name)
 }  // namespace
 
 void* txt_hash_find(const HashTable& table, std::string_view name) {
+    if (!may_hold(table, name)) return nullptr;
     HashLink& anchor = table.buckets[txt_hash_bucket(table, name)];
     for (HashLink* e = anchor.next; e != &anchor; e = e->next)
         if (name_equals(data_of(e), table.data_size, name)) return data_of(e);
@@ -111,6 +132,7 @@ int txt_hash_insert(HashTable& table, std::string_view name, void** data) {
     HashLink* entry = table.free_entries.next;
     link_unlink(entry);
     link_append(table.buckets[txt_hash_bucket(table, name)], entry);
+    note_name(table, name);
     char* d = data_of(entry);
     std::memset(d, 0, table.data_size);
     std::memcpy(d, name.data(), std::min(name.size(), table.data_size));

@@ -33,6 +33,12 @@ struct HashTable {
     std::size_t data_size = 0;
     unsigned bucket_mask = 0;
     unsigned entries_per_block = 0;
+    // A filter over every name ever inserted: its first byte and its length
+    // (31 standing for all longer ones). Bits are never cleared, so a clear
+    // bit proves a name absent without hashing it; most lookups are of
+    // names that were never inserted.
+    std::uint64_t first_bytes[4] = {};
+    std::uint32_t lengths = 0;
     unsigned bucket_count() const { return bucket_mask + 1; }
 };
 

@@ -83,6 +83,37 @@ TEST(HashTable, InsertFindRemoveReuseAndVisitOrder) {
     txt_hash_destroy(t);
 }
 
+// The lookup passes over names by their first byte and length before it
+// hashes them; every name that was inserted must still be found.
+TEST(HashTable, FindsEveryInsertedNameWhateverItsFirstByteAndLength) {
+    FakeHost fake;
+    ScopedHost scope(&fake);
+    HashTable* t = nullptr;
+    ASSERT_EQ(txt_hash_create(&t, sizeof(Entry), 32, 4), HASH_OK);
+    const std::string names[] = {"",
+                                 "A",
+                                 "\x7F",
+                                 "\x80Z",
+                                 "\xFF",
+                                 "B23456789012345678901234567890123",
+                                 std::string(39, 'C')};
+    for (const std::string& n : names)
+        ASSERT_EQ(txt_hash_insert(*t, n), 0) << n;
+    for (const std::string& n : names)
+        EXPECT_NE(txt_hash_find(*t, n), nullptr) << n;
+    EXPECT_EQ(txt_hash_find(*t, "D"), nullptr);
+    EXPECT_EQ(txt_hash_find(*t, "AB"), nullptr);
+    EXPECT_EQ(txt_hash_find(*t, "B2345678901234567890123456789012"), nullptr);
+
+    // Removing an entry leaves a neighbour of the same first byte and length.
+    ASSERT_EQ(txt_hash_insert(*t, "AX"), 0);
+    ASSERT_EQ(txt_hash_insert(*t, "AY"), 0);
+    txt_hash_remove(*t, txt_hash_find(*t, "AX"));
+    EXPECT_EQ(txt_hash_find(*t, "AX"), nullptr);
+    EXPECT_NE(txt_hash_find(*t, "AY"), nullptr);
+    txt_hash_destroy(t);
+}
+
 TEST(HashTable, NoMemoryForABlock) {
     FakeHost fake;
     ScopedHost scope(&fake);

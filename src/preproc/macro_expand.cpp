@@ -118,8 +118,7 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
         if (room_left <= 1)
             return PP_LINE_FAILED;
         int length = 0;
-        PpToken kind =
-            pp_scan_token(input, out, room_left - 1, pp->compact, pp->c_quotes, &length);
+        PpToken kind = pp_scan_token(input, out, room_left - 1, pp->compact, pp->c_quotes, &length);
         switch (kind) {
             case PP_TOKEN_TOO_LONG:
                 return PP_LINE_FAILED;
