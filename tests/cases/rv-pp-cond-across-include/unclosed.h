@@ -1,0 +1,2 @@
+#ifdef _ZELSCAN
+U2

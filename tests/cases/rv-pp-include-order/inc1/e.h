@@ -1,0 +1,2 @@
+E IN INC1
+#include "f.h"

@@ -1,0 +1,1 @@
+G IN INC2 SUB

@@ -1,0 +1,1 @@
+D BESIDE MAIN

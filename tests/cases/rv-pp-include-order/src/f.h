@@ -1,0 +1,1 @@
+F BESIDE MAIN

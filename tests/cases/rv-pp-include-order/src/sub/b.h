@@ -1,0 +1,1 @@
+B IN SRC SUB

@@ -1,0 +1,3 @@
+I1
+#line 50 INCNAME
+I3
