@@ -39,19 +39,25 @@ bool write_all(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Reads a whole open file; false on a read error.
-bool read_all(int fd, std::string& bytes) {
-    char chunk[65536];
+// Reads a whole open file straight into `bytes`, sized from the file's
+// size (and grown should the file have grown); false on a read error.
+bool read_all(int fd, std::string& bytes, std::size_t size_hint) {
+    std::size_t used = 0;
+    bytes.resize(size_hint + 1);  // one over, so the end is seen without growing
     for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        if (n == 0)
+        if (n == 0) {
+            bytes.resize(used);
             return true;
-        bytes.append(chunk, static_cast<std::size_t>(n));
+        }
+        used += static_cast<std::size_t>(n);
     }
 }
 
@@ -204,11 +210,12 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
         return nullptr;
     }
     std::string bytes;
-    bool ok = read_all(fd, bytes);
+    bool ok = read_all(fd, bytes, static_cast<std::size_t>(st.st_size));
     ::close(fd);
     if (!ok)
         return std::make_unique<TextInputFile>(std::make_shared<const std::string>(), true);
-    auto text = std::make_shared<const std::string>(plat_text_decode(bytes));
+    plat_text_decode_in_place(bytes);
+    auto text = std::make_shared<const std::string>(std::move(bytes));
     texts_[*resolved] = text;
     return std::make_unique<TextInputFile>(text);
 }

@@ -5,23 +5,30 @@
 
 namespace zs {
 
-// Copies the text between CR LF pairs in whole runs: files are megabytes
-// long and a CR is rare, so a character at a time would dominate reading.
-std::string plat_text_decode(std::string_view raw) {
-    std::size_t end = raw.find(CTRL_Z);
-    if (end != std::string_view::npos)
-        raw = raw.substr(0, end);
-    std::string text;
-    text.reserve(raw.size());
-    std::size_t from = 0;
-    for (std::size_t cr = raw.find('\r'); cr != std::string_view::npos;
-         cr = raw.find('\r', cr + 1)) {
-        if (cr + 1 < raw.size() && raw[cr + 1] == '\n') {
-            text.append(raw.data() + from, cr - from);
+// Decodes in place, moving the text between CR LF pairs in whole runs:
+// files are megabytes long and a CR is rare, so a character at a time, or
+// a copy of a file that has no CR at all, would dominate reading.
+void plat_text_decode_in_place(std::string& text) {
+    std::size_t end = text.find(CTRL_Z);
+    if (end != std::string::npos)
+        text.resize(end);
+    char* data = text.data();
+    std::size_t write = 0;  // end of the decoded text
+    std::size_t from = 0;   // start of the run not yet moved
+    for (std::size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', cr + 1)) {
+        if (cr + 1 < text.size() && data[cr + 1] == '\n') {
+            std::memmove(data + write, data + from, cr - from);
+            write += cr - from;
             from = cr + 1;
         }
     }
-    text.append(raw.data() + from, raw.size() - from);
+    std::memmove(data + write, data + from, text.size() - from);
+    text.resize(write + text.size() - from);
+}
+
+std::string plat_text_decode(std::string_view raw) {
+    std::string text(raw);
+    plat_text_decode_in_place(text);
     return text;
 }
 

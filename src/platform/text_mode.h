@@ -18,6 +18,8 @@ inline constexpr char CTRL_Z = '\x1A';
 
 /// The text a DOS program reads from these file bytes.
 std::string plat_text_decode(std::string_view raw);
+/// The same, turning the file bytes in `text` into the text without a copy.
+void plat_text_decode_in_place(std::string& text);
 
 /// Copies the next piece of `text` from `pos` into `buffer` as `fgets` does:
 /// at most size - 1 bytes, up to and including a '\n', then a NUL; advances
