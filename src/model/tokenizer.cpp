@@ -11,11 +11,11 @@
 // tree is linked through `Scanner::last`, the token appended last, and the
 // open-child flag, which makes the next token the first child of `last`.
 //
-// Each level remembers the token that opened it. Closing a level makes that
-// token's branch current again: normally this is the parent of the last
-// token, but after "A(()" the inner ')' has taken the open-child flag of
-// A's level, and climbing from the last token by one would leave the tree
-// (or climb too far); climbing to the opener's own level never does.
+// Closing a level that has tokens makes the parent of the last token the
+// last token. After "A(()" the inner ')' has taken the open-child flag of
+// A's level, so A's later tokens are its siblings and closing A's level
+// climbs one level further; at the top level there is no parent, and the
+// last token then stays where it is.
 #include "model/tokenizer.h"
 
 #include <cstring>
@@ -65,7 +65,6 @@ struct Scanner {
     bool open_child = false;
     int depth = 0;
     std::int16_t levels[TOK_MAX_DEPTH + 1];
-    Token* openers[TOK_MAX_DEPTH + 1];
 };
 
 bool target_is_handrel() {
@@ -142,22 +141,18 @@ bool open_level(Scanner& s, std::int16_t marker) {
     s.open_child = true;
     ++s.depth;
     s.levels[s.depth] = marker;
-    s.openers[s.depth] = s.last;
     return true;
 }
 
-// Pops the top level. A level with children makes its opener's branch
-// current: the last token climbs to the level of the opener.
+// Pops the top level. A level without tokens only gives up its open-child
+// flag; one with tokens makes the last token's parent the last token (none
+// at the top level: the last token stays, so the next one follows it).
 void close_level(Scanner& s) {
     const std::int16_t marker = s.levels[s.depth];
-    Token* opener = s.openers[s.depth];
     if (s.open_child) {
         s.open_child = false;
-    } else if (marker != LEVEL_PAREN && opener != nullptr) {
-        Token* t = s.last;
-        while (t->parent != opener->parent && t->parent != nullptr)
-            t = t->parent;
-        s.last = t;
+    } else if (marker != LEVEL_PAREN && s.last != nullptr && s.last->parent != nullptr) {
+        s.last = s.last->parent;
     }
     --s.depth;
 }
@@ -523,7 +518,6 @@ char* tok_scan_symbol(Scanner& s, char* p) {
             }
             ++s.depth;
             s.levels[s.depth] = LEVEL_PAREN;
-            s.openers[s.depth] = nullptr;
             return p;
         case ')':
             if (s.depth == 0) {
@@ -573,7 +567,6 @@ void tok_tokenize_line(const Preprocessor* pp, char* line, int mode) {
     s.line = line;
     s.mode = mode;
     s.levels[0] = LEVEL_PAREN;
-    s.openers[0] = nullptr;
 
     tok_release();
     token_arena = mdl_arena_new(ARENA_BLOCK_SIZE);

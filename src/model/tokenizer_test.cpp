@@ -173,8 +173,14 @@ TEST_F(TokenizerTest, StatementsCallsAndSubscriptsNest) {
                   {"LOADM \"C:\\ZEL\\SUBS.ZOB\"", "K152'LOADM'(C/S'SUBS.ZOB')"},
                   {"LOADM \"B:A_LONG_MODULE_NAME\"", "K152'LOADM'(C/S'A_LONG_MODULE_NAME')"},
                   {"PRINT \"A:B\",\"\"", "K29'PRINT'(C/S , C/S)"},
-                  // An empty '()' inside a subscript leaves its name current.
+                  // An empty '()' first in a level takes that level's open-child
+                  // flag: what follows are siblings of the level's token, and
+                  // the level's ')' or ':' then climbs one level further (never
+                  // above the top level).
                   {"A(()) B", "N/F()'A' N/F'B'"},
+                  {"PRINT A(()B),C", "K29'PRINT'(N/F()'A' N/F'B') , N/F'C'"},
+                  {"F:(A(()B),C)", "P/F'F:'(N/F()'A' N/F'B') , N/F'C'"},
+                  {"PRINT () : B", "K29'PRINT' : N/F'B'"},
               });
 }
 
