@@ -21,26 +21,30 @@ bool is_blank_or_tab(char c) {
 }
 
 // Cuts the text at the first REM (any case) outside strings that starts
-// the text or follows a blank or a tab.
-void cut_rem(char* text) {
+// the text or follows a blank or a tab; returns the length of what stays.
+// Only quotes and R's can matter, so the scan jumps from one to the next.
+std::size_t cut_rem(char* text, std::size_t length) {
     bool in_string = false;
-    for (char* p = text; *p != '\0'; ++p) {
+    for (char* p = text; (p = std::strpbrk(p, "\"Rr")) != nullptr; ++p) {
         if (*p == '"') {
             in_string = !in_string;
             continue;
         }
         if (in_string)
             continue;
-        if ((p == text || is_blank_or_tab(p[-1])) && (p[0] == 'R' || p[0] == 'r') &&
-            (p[1] == 'E' || p[1] == 'e') && (p[2] == 'M' || p[2] == 'm')) {
+        if ((p == text || is_blank_or_tab(p[-1])) && (p[1] == 'E' || p[1] == 'e') &&
+            (p[2] == 'M' || p[2] == 'm')) {
             *p = '\0';
-            return;
+            return static_cast<std::size_t>(p - text);
         }
     }
+    return length;
 }
 
 // The first "/*" of the buffer outside strings, or null.
 char* find_comment_open(char* buffer, bool c_quotes) {
+    if (std::strstr(buffer, "/*") == nullptr)
+        return nullptr;  // the common case, found without following strings
     bool in_string = false;
     for (char* p = buffer; *p != '\0'; ++p) {
         if (in_string) {
@@ -60,12 +64,13 @@ char* find_comment_open(char* buffer, bool c_quotes) {
 
 // Removes comments from the text just read (at `scan`), the whole buffer
 // taken into account for strings and for a comment opened on this line.
-void remove_comments(Preprocessor* pp, char* buffer, char* scan) {
-    for (;;) {
+// Returns whether the text changed.
+bool remove_comments(Preprocessor* pp, char* buffer, char* scan) {
+    for (bool changed = false;; changed = true) {
         if (!pp->in_comment) {
             char* open = find_comment_open(buffer, pp->c_quotes);
             if (open == nullptr)
-                return;
+                return changed;
             open[0] = ' ';
             open[1] = ' ';
             pp->in_comment = true;
@@ -77,12 +82,12 @@ void remove_comments(Preprocessor* pp, char* buffer, char* scan) {
             pp_report(pp, PP_MSG_NESTED_COMMENT);
         if (close == nullptr) {
             *scan = '\0';
-            return;
+            return true;
         }
         std::memmove(scan, close + 2, std::strlen(close + 2) + 1);
         pp->in_comment = false;
         if (*scan == '\0')
-            return;
+            return true;
     }
 }
 
@@ -131,12 +136,14 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
         ++frame.line;
 
         if (!pp->c_quotes)
-            cut_rem(text);
-        if (text[0] != '\0')
-            remove_comments(pp, buffer, text);
+            length = cut_rem(text, length);
+        // The end of the whole buffer: measured again only after a comment
+        // was taken out, since that may have edited any part of it.
+        std::size_t end = static_cast<std::size_t>(write) + length;
+        if (text[0] != '\0' && remove_comments(pp, buffer, text))
+            end = std::strlen(buffer);
 
         // Continuation: a backslash followed only by blanks.
-        std::size_t end = std::strlen(buffer);
         while (end > 0 && buffer[end - 1] == ' ')
             --end;
         if (end > 0 && buffer[end - 1] == '\\') {

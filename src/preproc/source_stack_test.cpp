@@ -42,6 +42,8 @@ TEST_F(SourceStack, CommentsRemEndsAndContinuation) {
         {"A /* REM */ B\nC */ D\n", {"1: A  ", "2:  D"}},
         {"A REM /* x\nB\n", {"1: A ", "2: B"}},
         {"A \\  \nB\nC\\\n  D \\\tE\n", {"2: A B", "4: C  D \\\tE"}},
+        {"A /* c */ \\\nB /**/\\\nC\n", {"3: A   B  C"}},
+        {"P \"/*\" \\\nQ REM \\\nR\n", {"2: P \"/*\" Q ", "3: R"}},
         {"A\r\nB\x1A\nnot read\n", {"1: A", "2: B"}},
         {"A\\\n", {}},
         {"\n\n", {"1: ", "2: "}},
