@@ -8,6 +8,7 @@
 #include "preproc/macro_expand.h"
 
 #include "driver/text.h"
+#include "preproc/token_reader.h"
 
 namespace zs {
 
@@ -117,6 +118,13 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
         const int room_left = room - written;
         if (room_left <= 1)
             return PP_LINE_FAILED;
+        if (pp_is_plain_char(*input)) {
+            // Most of a line is punctuation that expansion leaves alone.
+            *out++ = *input++;
+            *out = '\0';
+            ++written;
+            continue;
+        }
         int length = 0;
         PpToken kind = pp_scan_token(input, out, room_left - 1, pp->compact, pp->c_quotes, &length);
         switch (kind) {

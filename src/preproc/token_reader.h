@@ -4,6 +4,8 @@
 // `pp_scan_token` into C-like tokens. It keeps no state between calls.
 #pragma once
 
+#include <array>
+
 namespace zs {
 
 /// The kind of a token.
@@ -25,6 +27,28 @@ inline constexpr char PARAM_MARK = 0x03;
 inline constexpr int PARAM_MARK_SIZE = 4;
 /// The limit with which names and #if numbers are read.
 inline constexpr int PP_NAME_LIMIT = 32;
+
+namespace detail {
+constexpr std::array<bool, 256> make_plain_chars() {
+    std::array<bool, 256> plain{};
+    for (int c = 1; c < 256; ++c) {
+        bool word =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        bool space = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\r';
+        bool starts_other = c == PARAM_MARK || c == '#' || c == '"' || c == '\'';
+        plain[c] = !word && !space && !starts_other;
+    }
+    return plain;
+}
+inline constexpr std::array<bool, 256> PLAIN_CHARS = make_plain_chars();
+}  // namespace detail
+
+/// Whether `c` is always read as a PP_TOKEN_OTHER of that one character,
+/// whatever follows it and whatever the options (punctuation, bytes from
+/// 0x80, the form feed), so a caller may copy it without reading a token.
+inline bool pp_is_plain_char(char c) {
+    return detail::PLAIN_CHARS[static_cast<unsigned char>(c)];
+}
 
 /// Reads one token at `pos` into `buffer` (room for limit + 1 bytes): at
 /// most `limit` characters and a NUL. `pos` moves past the whole token,

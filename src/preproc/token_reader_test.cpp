@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,34 @@ TEST(TokenReader, EndOfTextAndCutMarksStayInsideTheText) {
     EXPECT_EQ(std::string(buffer),
               "\x03\x03"
               "5");
+}
+
+// Expansion copies a plain character without reading a token, so the
+// reader must give exactly that character as a token of its own for every
+// byte called plain, whatever follows it and with every option; and the
+// copied length it reports must be what it wrote.
+TEST(TokenReader, PlainCharactersAreOneCharacterTokensAndLengthsAreReported) {
+    const char after[] = {'\0', '#', '\x03', '"', '\'', '*', 'A', '1', ' '};
+    for (int c = 1; c < 256; ++c) {
+        for (char next : after) {
+            for (int options = 0; options < 4; ++options) {
+                const char text[] = {static_cast<char>(c), next, 'x', '\0'};
+                const char* p = text;
+                char buffer[8];
+                int copied = -1;
+                PpToken kind = pp_scan_token(p, buffer, 4, options & 1, options & 2, &copied);
+                EXPECT_EQ(copied, static_cast<int>(std::strlen(buffer))) << c;
+                if (!pp_is_plain_char(static_cast<char>(c)))
+                    continue;
+                EXPECT_EQ(kind, PP_TOKEN_OTHER) << c;
+                EXPECT_EQ(p, text + 1) << c;
+                EXPECT_EQ(copied, 1) << c;
+            }
+        }
+    }
+    EXPECT_FALSE(pp_is_plain_char('\0'));
+    EXPECT_TRUE(pp_is_plain_char('(') && pp_is_plain_char('\f') && pp_is_plain_char('\xE9'));
+    EXPECT_FALSE(pp_is_plain_char('#') || pp_is_plain_char('_') || pp_is_plain_char('\t'));
 }
 
 }  // namespace
