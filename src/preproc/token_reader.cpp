@@ -23,6 +23,8 @@ bool is_octal(char c) {
     return c >= '0' && c <= '7';
 }
 
+constexpr int SHORT_TOKEN = 16;
+
 bool is_ident_char(char c) {
     return is_alnum(c) || c == '_';
 }
@@ -106,7 +108,13 @@ PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, b
         copy = limit < 0 ? 0 : limit;
         kind = PP_TOKEN_TOO_LONG;
     }
-    std::memcpy(buffer, start, static_cast<std::size_t>(copy));
+    // Nearly every token is a few characters long, for which a plain loop
+    // costs less than a call of the library's copy.
+    if (copy <= SHORT_TOKEN)
+        for (int i = 0; i < copy; ++i)
+            buffer[i] = start[i];
+    else
+        std::memcpy(buffer, start, static_cast<std::size_t>(copy));
     buffer[copy] = '\0';
     if (copied != nullptr)
         *copied = copy;
