@@ -1,0 +1,4 @@
+HELP:(A$)
+NOARG%:
+ANY2:(X*,Y*)
+REST$:(N%,...)
