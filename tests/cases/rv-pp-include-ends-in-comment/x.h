@@ -1,0 +1,2 @@
+XH /* open
+more
