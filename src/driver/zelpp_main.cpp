@@ -8,6 +8,7 @@
 //
 // -n prefixes each line with its file name and line number as messages
 // show them ("MAIN.ZEL 12: "). Exit status 0, or 2 after any error.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,10 @@ int zelpp_main(int argc, const char* const* argv) {
         return 2;
 
     Preprocessor* pp = nullptr;
+    // The preprocessor splits paths the DOS way; a name typed with the host's
+    // '/' separators is taken as the same path with '\', so that its folder
+    // is searched for includes and messages show the file's own name.
+    std::replace(file_name.begin(), file_name.end(), '/', '\\');
     if (pp_open(file_name, false, true, true, false, diag_callback, &pp) == PP_OK) {
         pp_apply_options(pp);
         char line[PP_LINE_SIZE];
