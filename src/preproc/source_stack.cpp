@@ -22,10 +22,12 @@ bool is_blank_or_tab(char c) {
 
 // Cuts the text at the first REM (any case) outside strings that starts
 // the text or follows a blank or a tab; returns the length of what stays.
-// Only quotes and R's can matter, so the scan jumps from one to the next.
+// Only quotes and R's matter; every other character is passed by one test.
 std::size_t cut_rem(char* text, std::size_t length) {
     bool in_string = false;
-    for (char* p = text; (p = std::strpbrk(p, "\"Rr")) != nullptr; ++p) {
+    for (char* p = text; p < text + length; ++p) {
+        if (*p != '"' && (*p | 0x20) != 'r')
+            continue;
         if (*p == '"') {
             in_string = !in_string;
             continue;
