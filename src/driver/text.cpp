@@ -33,6 +33,15 @@ void txt_upper(char* text) {
     for (; *text != '\0'; ++text) *text = to_upper(*text);
 }
 
+// Over a known length the loop has no NUL test, so the compiler can work
+// on many characters at once.
+void txt_upper(char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        text[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+}
+
 void txt_upper(std::string& text) {
     for (char& c : text) c = to_upper(c);
 }

@@ -42,6 +42,8 @@ inline char to_upper(char c) { return is_lower(c) ? static_cast<char>(c - 'a' + 
 /// Upper-cases "a" to "z" of a NUL-terminated text in place.
 void txt_upper(char* text);
 void txt_upper(std::string& text);
+/// Upper-cases "a" to "z" of the first `length` characters of `text`.
+void txt_upper(char* text, std::size_t length);
 
 /// The first character of `text` that is not of class space (the NUL at
 /// the latest).

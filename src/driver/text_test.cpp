@@ -64,6 +64,12 @@ TEST(DefaultExtension, AddsOnlyWithoutDotInName) {
     }
 }
 
+TEST(Upper, OnlyLettersAToZAndOnlyAsFarAsTheLengthGoes) {
+    char text[] = "ab{`z@\xE9\xFFq! tail";
+    txt_upper(text, 10);
+    EXPECT_STREQ(text, "AB{`Z@\xE9\xFFQ! tail");
+}
+
 TEST(SkipSpace, StopsAtWordAndEnd) {
     const char* text = " \t x y";
     EXPECT_EQ(txt_skip_space(text), text + 3);

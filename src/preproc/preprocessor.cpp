@@ -98,12 +98,16 @@ void pp_apply_options(Preprocessor* pp) {
         pp_add_include_path(pp, i.c_str());
 }
 
+namespace {
+
 // Rule: a line whose first non-blank character is a single '#' is a
 // directive, carried out on the text that comment removal left; any other
-// line is expanded into the buffer. Traps: "##" starts ordinary text; an
-// unknown directive is handed over ending after its name (with the blanks
-// before the '#'), so the client's message shows "#pragma", "# pragma".
-int pp_read_line(Preprocessor* pp, char* buffer, int size) {
+// line is expanded into the buffer, and `length` is set to its length.
+// Traps: "##" starts ordinary text; an unknown directive is handed over
+// ending after its name (with the blanks before the '#'), so the client's
+// message shows "#pragma", "# pragma".
+int read_line(Preprocessor* pp, char* buffer, int size, int& length) {
+    length = 0;
     if (size < 1)
         return PP_LINE_FAILED;
     buffer[0] = '\0';
@@ -140,15 +144,24 @@ int pp_read_line(Preprocessor* pp, char* buffer, int size) {
             continue;
         }
         std::int16_t level = PP_LINE_CALL_LEVEL;
-        if (pp_expand(pp, buffer, size, line, level, false) < 0)
+        length = pp_expand(pp, buffer, size, line, level, false);
+        if (length < 0)
             return PP_LINE_FAILED;
         return PP_OK;
     }
 }
 
+}  // namespace
+
+int pp_read_line(Preprocessor* pp, char* buffer, int size) {
+    int length = 0;
+    return read_line(pp, buffer, size, length);
+}
+
 int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
     for (;;) {
-        int status = pp_read_line(pp, buffer, PP_LINE_SIZE);
+        int length = 0;
+        int status = read_line(pp, buffer, PP_LINE_SIZE, length);
         if (status == PP_EOF)
             return PP_EOF;
         if (status == PP_UNKNOWN_DIRECTIVE) {
@@ -161,7 +174,7 @@ int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
         if (*p == '\0')
             continue;
         if (case_mode == PP_UPPER_CASE)
-            txt_upper(p);
+            txt_upper(p, static_cast<std::size_t>(length - (p - buffer)));
         return PP_OK;
     }
 }
