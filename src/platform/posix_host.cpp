@@ -143,6 +143,7 @@ std::string PosixHost::on_disk(const std::string& resolved) const {
 
 void PosixHost::forget(const std::string& resolved) {
     texts_.erase(resolved);
+    texts_by_name_.clear();
     resolver_.invalidate(resolver_.parent_of(resolved));
 }
 
@@ -195,12 +196,18 @@ std::optional<std::string> PosixHost::get_env(std::string_view name) {
 // error gives a file whose first read fails, so the caller reports it as a
 // read error rather than as a missing file.
 std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
+    std::string name(path);
+    auto known = texts_by_name_.find(name);
+    if (known != texts_by_name_.end())
+        return std::make_unique<TextInputFile>(known->second);
     auto resolved = resolver_.resolve(path);
     if (!resolved)
         return nullptr;
     auto cached = texts_.find(*resolved);
-    if (cached != texts_.end())
+    if (cached != texts_.end()) {
+        texts_by_name_[name] = cached->second;
         return std::make_unique<TextInputFile>(cached->second);
+    }
     int fd = ::open(on_disk(*resolved).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
@@ -217,6 +224,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     plat_text_decode_in_place(bytes);
     auto text = std::make_shared<const std::string>(std::move(bytes));
     texts_[*resolved] = text;
+    texts_by_name_[name] = text;
     return std::make_unique<TextInputFile>(text);
 }
 

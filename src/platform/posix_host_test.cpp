@@ -58,6 +58,12 @@ TEST(PosixHost, ReadsEachFileFromDiskOnce) {
     EXPECT_TRUE(out->write("rewritten\n"));
     EXPECT_TRUE(out->close());
     EXPECT_EQ(first_line(h, "main.zel"), "rewritten\n");
+    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "rewritten\n") << "under every name it was opened by";
+
+    // And the program's own delete makes it missing under every name.
+    EXPECT_TRUE(h.delete_file("Main.Zel"));
+    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "<none>");
+    EXPECT_EQ(first_line(h, "main.zel"), "<none>");
 }
 
 // Captures what the host writes to descriptors 1 and 2, sent to one file.
