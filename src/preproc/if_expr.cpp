@@ -6,6 +6,7 @@
 #include "preproc/if_expr.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "options/number_conversion.h"
 #include "preproc/token_reader.h"
@@ -73,7 +74,7 @@ const std::uint8_t action_matrix[12][12] = {
 
 // Operators longest first, so "!=" wins over "!" and "<=" over "<".
 struct OperatorText {
-    const char* text;
+    std::string_view text;
     TokenCode code;
 };
 const OperatorText operator_texts[] = {
@@ -211,8 +212,8 @@ int next_token(PpxContext& cx) {
             ++cx.pos;
         const OperatorText* found = nullptr;
         for (const OperatorText& o : operator_texts) {
-            std::size_t n = std::strlen(o.text);
-            if (std::strncmp(cx.pos, o.text, n) == 0) {
+            // Most entries differ in the first character: no call for those.
+            if (*cx.pos == o.text[0] && std::strncmp(cx.pos, o.text.data(), o.text.size()) == 0) {
                 found = &o;
                 break;
             }
@@ -220,7 +221,7 @@ int next_token(PpxContext& cx) {
         if (found != nullptr && found->code == TOK_CLOSE && cx.depth == 0)
             found = nullptr;
         if (found != nullptr) {
-            cx.pos += std::strlen(found->text);
+            cx.pos += found->text.size();
             cx.token = found->code;
             if (cx.token == TOK_SUB && cx.operand_expected)
                 cx.token = TOK_NEG;
