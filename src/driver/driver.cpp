@@ -17,6 +17,7 @@
 #include "model/extensions.h"
 #include "model/keywords.h"
 #include "model/model.h"
+#include "model/tokenizer.h"
 #include "options/flag_parser.h"
 #include "options/input_lists.h"
 #include "options/settings.h"
@@ -148,6 +149,8 @@ void drv_reset_for_tests() {
     chk_body_reset();
     decl_reset();
     inp_reset();
+    // A run stopped before the body pass still holds the last line's tokens.
+    tok_release();
     mdl_reset();
     kw_reset();
     settings_reset();

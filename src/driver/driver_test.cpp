@@ -52,6 +52,19 @@ TEST_F(Driver, TypicalRunWritesItsReportsAndSucceedsWithOneWarning) {
     EXPECT_NE(pop->find("  SUB:            1     SUB.ZEL\n"), std::string::npos) << *pop;
 }
 
+// A run stopped by the error test after the declarations still holds the
+// tokens of its last line; the reset must release them with the rest.
+TEST_F(Driver, ResetReleasesEveryBlockOfARunStoppedByErrors) {
+    FakeHost fake;
+    ScopedHost scope(&fake);
+    add_program(fake);
+    fake.add_file("sub.zel", "SUB:\r\nLOCAL 1\r\n");
+    EXPECT_EQ(run(), 2);
+    EXPECT_NE(fake.out.find("Unable to continue - 1 error"), std::string::npos) << fake.out;
+    drv_reset_for_tests();
+    EXPECT_EQ(fake.live_blocks(), 0);
+}
+
 // Fails the 1st, 2nd, ... heap request of a whole run until one gets
 // through: every failure must end the run with a fatal message and status
 // 2, never with a crash or a success.
