@@ -1,0 +1,145 @@
+// Arbitrary bytes through a whole zelscan run on the in-memory host. The
+// first two bytes pick the flags (-rMAIN is always given); the rest is
+// split at "\n====\n" into the input list PROG.OLL (also PROG.BLD), the
+// sources MAIN.ZEL and SUB.ZEL, the include file DEFS.H and the extension
+// file EXT.LEX, so the fuzzer can reach every phase from the list reader to
+// the reports. A run must end through the host with status 0 or 2, leave
+// the console at the end of a line, end a status-0 run with a success
+// summary (and count no error), and hold no heap block once the program
+// state is reset. ZS_FUZZ_SHOW=1 prints each run's console, for triage.
+// Run for example:
+//   ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz/zelscan_fuzz -dict=fuzz/zelscan.dict
+//       -timeout=10 -rss_limit_mb=2048 -max_total_time=300 CORPUS fuzz/seeds
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/driver.h"
+#include "platform/fake_host.h"
+
+namespace {
+
+constexpr std::string_view SEPARATOR = "\n====\n";
+constexpr int FLAG_BYTES = 2;
+
+const char* const FILE_NAMES[] = {"PROG.OLL", "MAIN.ZEL", "SUB.ZEL", "DEFS.H", "EXT.LEX"};
+constexpr int FILE_COUNT = 5;
+
+// One optional flag per bit of the two flag bytes.
+const char* const OPTIONAL_FLAGS[] = {"-o+",  "-p+",    "-bOUT",   "-g+",  "-w-", "-idk",
+                                      "-tqv", "-tdk",   "-lEXT",   "-c20", "-DX", "-ibld",
+                                      "-T1",  "-tdkwa", "SUB.ZEL", "-IINC"};
+constexpr int OPTIONAL_COUNT = 16;
+
+bool ends_with(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The success summary: with no warnings, or with a count of them.
+bool ends_with_success(const std::string& out) {
+    if (ends_with(out, "\n   ZELSCAN completed successfully.\n\n"))
+        return true;
+    std::size_t line = out.rfind("\n   ZELSCAN completed successfully - ");
+    return line != std::string::npos &&
+           (ends_with(out, " warning occurred.\n\n") ||
+            ends_with(out, " warnings occurred.\n\n")) &&
+           out.find('\n', line + 1) == out.size() - 2;
+}
+
+// The in-memory host that also knows its live blocks, so that what a fatal
+// exit leaves behind can be released as the end of the process would. The
+// readers it leaves open also hold memory of their own, which only the
+// process end releases: run with -detect_leaks=0.
+class FuzzHost : public zs::FakeHost {
+  public:
+    void* allocate(std::size_t size) override {
+        void* block = FakeHost::allocate(size);
+        if (block != nullptr)
+            blocks_.insert(block);
+        return block;
+    }
+    void release(void* block) override {
+        blocks_.erase(block);
+        FakeHost::release(block);
+    }
+    void release_all() {
+        while (!blocks_.empty())
+            release(*blocks_.begin());
+    }
+
+  private:
+    std::set<void*> blocks_;
+};
+
+// A fatal message is followed by an empty line; a summary or the help ends
+// the run otherwise.
+bool ended_by_fatal(const std::string& out) {
+    if (ends_with(out, " occurred.\n\n") || ends_with(out, "successfully.\n\n") ||
+        ends_with(out, "Switch warnings OFF\n\n"))
+        return false;
+    return ends_with(out, "\n\n");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < FLAG_BYTES)
+        return 0;
+    const unsigned bits = data[0] | (static_cast<unsigned>(data[1]) << 8);
+    std::string_view input(reinterpret_cast<const char*>(data + FLAG_BYTES), size - FLAG_BYTES);
+
+    FuzzHost fake;
+    zs::ScopedHost scope{&fake};
+    for (int i = 0; i < FILE_COUNT; ++i) {
+        std::size_t cut = i + 1 < FILE_COUNT ? input.find(SEPARATOR) : std::string_view::npos;
+        std::string_view part =
+            input.substr(0, cut == std::string_view::npos ? input.size() : cut + 1);
+        fake.add_file(FILE_NAMES[i], part);
+        if (i == 0)
+            fake.add_file("PROG.BLD", part);
+        if (cut == std::string_view::npos)
+            break;
+        input.remove_prefix(cut + SEPARATOR.size());
+    }
+
+    std::vector<const char*> argv = {"zelscan", "PROG", "-rMAIN"};
+    for (int i = 0; i < OPTIONAL_COUNT; ++i)
+        if ((bits & (1u << i)) != 0)
+            argv.push_back(OPTIONAL_FLAGS[i]);
+
+    int status = -1;
+    zs::drv_reset_for_tests();
+    try {
+        zs::drv_main(static_cast<int>(argv.size()), argv.data());
+    } catch (const zs::ExitRequest& e) {
+        status = e.status;
+    }
+    const long live_at_exit = fake.live_blocks();
+    zs::drv_reset_for_tests();
+    if (std::getenv("ZS_FUZZ_SHOW") != nullptr)
+        std::fprintf(stderr, "%s\n[status %d, blocks live at exit %ld, after reset %ld]\n",
+                     fake.console.c_str(), status, live_at_exit, fake.live_blocks());
+
+    if (status != 0 && status != 2)
+        std::abort();
+    if (!fake.err.empty())
+        std::abort();  // zelscan writes only to standard output
+    if (!fake.console.empty() && fake.console.back() != '\n')
+        std::abort();  // a line left open
+    if (status == 0 &&
+        (!ends_with_success(fake.out) || fake.out.find("\nError ") != std::string::npos))
+        std::abort();  // a success that is not reported as one, or an error reported as success
+    // A fatal message ends the run wherever it occurs, with a reader still
+    // open, which only the process end releases; a run that ends at a phase
+    // boundary (success, an error test or the help) leaves nothing behind.
+    if (!ended_by_fatal(fake.out) && fake.live_blocks() != 0)
+        std::abort();
+    fake.release_all();
+    return 0;
+}
