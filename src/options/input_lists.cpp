@@ -175,14 +175,18 @@ void inp_read_oll(Preprocessor* pp, std::uint16_t list_index) {
         split_whole(entry, directory, name);
         // The name part is a DOS file name of at most 13 characters: what is
         // beyond it takes no part in the wildcard, dot and extension tests.
-        if (name.size() > FILE_NAME_MAX)
+        const bool cut = name.size() > FILE_NAME_MAX;
+        if (cut)
             name.resize(FILE_NAME_MAX);
         if (name.find_first_of("*?") != std::string::npos) {
             add_wildcard_matches(list_index, entry, directory);
             continue;
         }
+        // A cut that ends right after the dot leaves no extension: such an
+        // entry would be listed but never checked, so it is refused as one
+        // without an extension.
         const std::size_t dot = name.find('.');
-        if (dot == std::string::npos) {
+        if (dot == std::string::npos || (cut && dot + 1 == name.size())) {
             diag_report(2, pp, name.c_str());
             continue;
         }
