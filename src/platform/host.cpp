@@ -3,9 +3,19 @@
 // dangling or null reference.
 #include "platform/host.h"
 
+#include <cstring>
+
 #include "platform/posix_host.h"
 
 namespace zs {
+
+bool InputFile::read_measured_line(char* buffer, std::size_t size, std::size_t& length) {
+    length = 0;
+    if (!read_line(buffer, size))
+        return false;
+    length = std::strlen(buffer);
+    return true;
+}
 
 namespace {
 Host* current_host = nullptr;

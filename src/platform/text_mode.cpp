@@ -34,7 +34,8 @@ std::string plat_text_decode(std::string_view raw) {
 
 // As fgets: a size of 1 yields an empty string without consuming anything,
 // which is what the C library does too.
-bool plat_read_piece(std::string_view text, std::size_t& pos, char* buffer, std::size_t size) {
+bool plat_read_piece(std::string_view text, std::size_t& pos, char* buffer, std::size_t size,
+                     std::size_t* length) {
     if (size == 0 || pos >= text.size())
         return false;
     std::size_t nl = text.find('\n', pos);
@@ -43,19 +44,34 @@ bool plat_read_piece(std::string_view text, std::size_t& pos, char* buffer, std:
     std::memcpy(buffer, text.data() + pos, n);
     buffer[n] = '\0';
     pos += n;
+    if (length != nullptr)
+        *length = n;
     return true;
 }
 
 TextInputFile::TextInputFile(std::shared_ptr<const std::string> text, bool fail_read,
                              bool fail_close)
-    : text_(std::move(text)), fail_read_(fail_read), fail_close_(fail_close) {}
+    : text_(std::move(text)),
+      holds_nul_(text_->find('\0') != std::string::npos),
+      fail_read_(fail_read),
+      fail_close_(fail_close) {}
 
 bool TextInputFile::read_line(char* buffer, std::size_t size) {
+    std::size_t length = 0;
+    return read_measured_line(buffer, size, length);
+}
+
+bool TextInputFile::read_measured_line(char* buffer, std::size_t size, std::size_t& length) {
+    length = 0;
     if (fail_read_ || failed_) {
         failed_ = true;
         return false;
     }
-    return plat_read_piece(*text_, pos_, buffer, size);
+    if (!plat_read_piece(*text_, pos_, buffer, size, &length))
+        return false;
+    if (holds_nul_)
+        length = std::strlen(buffer);
+    return true;
 }
 
 }  // namespace zs

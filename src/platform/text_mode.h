@@ -23,9 +23,10 @@ void plat_text_decode_in_place(std::string& text);
 
 /// Copies the next piece of `text` from `pos` into `buffer` as `fgets` does:
 /// at most size - 1 bytes, up to and including a '\n', then a NUL; advances
-/// `pos`. Returns false, writing nothing, at the end of the text or when
-/// `size` is 0.
-bool plat_read_piece(std::string_view text, std::size_t& pos, char* buffer, std::size_t size);
+/// `pos`; sets `*length` (when given) to the bytes copied. Returns false,
+/// writing nothing, at the end of the text or when `size` is 0.
+bool plat_read_piece(std::string_view text, std::size_t& pos, char* buffer, std::size_t size,
+                     std::size_t* length = nullptr);
 
 /// An input file over decoded text held in memory. The text is shared, so a
 /// host can hand the same cached text to every open of a file.
@@ -36,11 +37,13 @@ class TextInputFile : public InputFile {
     explicit TextInputFile(std::shared_ptr<const std::string> text, bool fail_read = false,
                            bool fail_close = false);
     bool read_line(char* buffer, std::size_t size) override;
+    bool read_measured_line(char* buffer, std::size_t size, std::size_t& length) override;
     bool failed() const override { return failed_; }
     bool close() override { return !fail_close_; }
 
   private:
     std::shared_ptr<const std::string> text_;
+    bool holds_nul_;  // a piece's length is then measured, not counted
     std::size_t pos_ = 0;
     bool fail_read_;
     bool fail_close_;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace zs {
 namespace {
@@ -29,6 +32,52 @@ TEST(TextDecode, DropsOnlyCarriageReturnsBeforeLineFeedsAndEndsAtCtrlZ) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(plat_text_decode(c.raw), c.text) << testing::PrintToString(c.raw);
+}
+
+// The measured reader gives what strlen would: the bytes of the piece, or
+// fewer when the file holds a NUL byte.
+TEST(TextInputFile, MeasuredLinesHaveTheirCStringLength) {
+    struct Case {
+        std::string text;
+        std::size_t size;
+        std::vector<std::size_t> lengths;
+    };
+    const Case cases[] = {
+        {"AB\nC\n\nlast", 64, {3, 2, 1, 4}},
+        {"ABCDEF\n", 4, {3, 3, 1}},   // pieces of a long line
+        {"A\0B\nCD\n"s, 64, {1, 3}},  // a NUL ends the first line's text
+    };
+    for (const Case& c : cases) {
+        TextInputFile file(std::make_shared<const std::string>(c.text));
+        std::vector<std::size_t> lengths;
+        char buffer[64];
+        std::size_t length = 99;
+        while (file.read_measured_line(buffer, c.size, length)) {
+            EXPECT_EQ(length, std::strlen(buffer));
+            lengths.push_back(length);
+        }
+        EXPECT_EQ(length, 0u);
+        EXPECT_EQ(lengths, c.lengths) << testing::PrintToString(c.text);
+    }
+
+    // A file that only knows read_line is measured by the default.
+    struct OneLine : InputFile {
+        bool read_line(char* buffer, std::size_t) override {
+            if (done)
+                return false;
+            done = true;
+            std::strcpy(buffer, "XYZ\n");
+            return true;
+        }
+        bool failed() const override { return false; }
+        bool close() override { return true; }
+        bool done = false;
+    } one;
+    char buffer[8];
+    std::size_t length = 0;
+    EXPECT_TRUE(one.read_measured_line(buffer, sizeof buffer, length));
+    EXPECT_EQ(length, 4u);
+    EXPECT_FALSE(one.read_measured_line(buffer, sizeof buffer, length));
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
     for (;;) {
         SourceFrame& frame = pp->frames[pp->current];
         char* text = buffer + write;
-        if (frame.file == nullptr || !frame.file->read_line(text, PP_LINE_SIZE - write)) {
+        std::size_t length = 0;
+        if (frame.file == nullptr ||
+            !frame.file->read_measured_line(text, PP_LINE_SIZE - write, length)) {
             text[0] = '\0';
             if (frame.file != nullptr) {
                 if (frame.file->failed())
@@ -132,7 +134,6 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
                 pp_report(pp, PP_MSG_UNEXPECTED_EOF, "#endif");
             return PP_EOF;
         }
-        std::size_t length = std::strlen(text);
         if (length > 0 && text[length - 1] == '\n')
             text[--length] = '\0';
         ++frame.line;
