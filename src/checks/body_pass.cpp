@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "model/keywords.h"
 #include "model/model.h"
@@ -35,23 +36,6 @@ Variable* reported_procedures = nullptr;
 bool in_vector_block = false;
 
 namespace {
-
-constexpr int MSG_GLOBAL_MISSING = 3;
-constexpr int MSG_PROCEDURE_MISSING = 5;
-constexpr int MSG_ARGUMENT_COUNT = 6;
-constexpr int MSG_ARGUMENT_TYPE = 7;
-constexpr int MSG_TYPES_MIXED = 13;
-constexpr int MSG_HEADER_SYNTAX = 19;
-constexpr int MSG_IS_ARRAY = 31;
-constexpr int MSG_NOT_ARRAY = 32;
-constexpr int MSG_PROC_ENDP_MISMATCH = 40;
-constexpr int MSG_NO_ENDP = 41;
-constexpr int MSG_MISSING_ENDV = 44;
-constexpr int MSG_PARAMETER_UNUSED = 103;
-constexpr int MSG_LOCAL_UNUSED = 101;
-constexpr int MSG_NO_MEMORY = 200;
-constexpr int MSG_INVALID_TYPE = 201;
-constexpr int MSG_PROCEDURE_NOT_FOUND = 202;
 
 // Levels below a token that the checks follow. The tokenizer never builds
 // more than its 99 levels above the top one; the bound only keeps a
@@ -533,7 +517,7 @@ void chk_body_file(SourceFile* file) {
             h = h->first_child;
         }
         if (h == nullptr || h->kind != TOK_PROC_NAME) {
-            diag_report(MSG_HEADER_SYNTAX, current_preprocessor);
+            diag_report(MSG_BAD_PROCEDURE_DEFINITION, current_preprocessor);
             skip_after_bad_header(line);
             break;
         }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "model/model.h"
 #include "options/settings.h"
@@ -29,12 +30,6 @@ std::string report_base_names[2];
 std::int32_t walk_depth = 0;
 
 namespace {
-
-constexpr int MSG_NOT_IN_SCOPE = 4;
-constexpr int MSG_START_NOT_FOUND = 10;
-constexpr int MSG_START_NOT_IN_SCOPE = 24;
-constexpr int MSG_IN_SCOPE_TWICE = 29;
-constexpr int MSG_NO_MEMORY = 200;
 
 constexpr std::uint32_t NONE = UINT32_MAX;
 

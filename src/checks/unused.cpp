@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "model/model.h"
 #include "options/settings.h"
@@ -16,10 +17,6 @@
 namespace zs {
 
 namespace {
-
-constexpr int MSG_NEVER_CALLED = 102;
-constexpr int MSG_GLOBAL_UNUSED = 105;
-constexpr int MSG_NEVER_REACHED = 109;
 
 const char* file_text(const InternedName* file) {
     return file != nullptr ? file->text : "";

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "model/keywords.h"
 #include "model/model.h"
 #include "options/settings.h"
@@ -38,9 +39,9 @@ void check_globals(Procedure* procedure) {
         if (other == nullptr)
             continue;
         if (rigorous_globals)
-            diag_report_at(9, file_of(global), global->line, global->name);
+            diag_report_at(MSG_DUPLICATED_GLOBAL, file_of(global), global->line, global->name);
         else if (!same_kind(global, other))
-            diag_report_at(34, file_of(global), global->line, global->name);
+            diag_report_at(MSG_ARRAY_AND_NON_ARRAY, file_of(global), global->line, global->name);
         global->type = TYPE_DISCARDED;
     }
 }

@@ -13,6 +13,7 @@
 #include "checks/unused.h"
 #include "driver/clash_check.h"
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "model/declarations.h"
 #include "model/extensions.h"
 #include "model/keywords.h"
@@ -29,9 +30,13 @@ namespace zs {
 
 namespace {
 
-const char* plural(std::uint32_t count) { return count == 1 ? "" : "s"; }
+const char* plural(std::uint32_t count) {
+    return count == 1 ? "" : "s";
+}
 
-void print(const std::string& text) { host().write_out(text); }
+void print(const std::string& text) {
+    host().write_out(text);
+}
 
 std::string printf_string(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -74,17 +79,21 @@ constexpr const char* HELP_LINES[] = {
 // The four settings checks are all made before the run stops, so one run
 // can report every one of them.
 void validate_settings() {
-    if (start_procedures.empty()) diag_report(14, nullptr);
+    if (start_procedures.empty())
+        diag_report(MSG_NO_START, nullptr);
     if (!output_bld_files.empty() && output_bld_files.size() != input_files.size())
-        diag_report(17, nullptr);
-    if (odb_threshold <= 0) diag_report(11, nullptr, static_cast<int>(odb_threshold));
-    if (print_columns <= 0) diag_report(42, nullptr, static_cast<int>(print_columns));
+        diag_report(MSG_OUTPUT_COUNT, nullptr);
+    if (odb_threshold <= 0)
+        diag_report(MSG_BAD_ODB_THRESHOLD, nullptr, static_cast<int>(odb_threshold));
+    if (print_columns <= 0)
+        diag_report(MSG_BAD_COLUMNS, nullptr, static_cast<int>(print_columns));
 }
 
 }  // namespace
 
 void drv_stop_if_errors() {
-    if (error_count == 0) return;
+    if (error_count == 0)
+        return;
     print(printf_string("\n   Unable to continue - %u error%s and %u warning%s occurred.\n\n",
                         error_count, plural(error_count), warning_count, plural(warning_count)));
     plat_exit(2);
@@ -107,7 +116,8 @@ void drv_main(int argc, const char* const* argv) {
     int status = cmd_parse_env("ZS", "-", switch_flags, text_flags, diag_callback);
     if (status == CMD_OK)
         status = cmd_parse_args(argc, argv, "-", switch_flags, text_flags, diag_callback);
-    if (status == CMD_HELP || (status == CMD_OK && input_files.empty())) drv_print_help();
+    if (status == CMD_HELP || (status == CMD_OK && input_files.empty()))
+        drv_print_help();
 
     mdl_create_name_arena();
     inp_read_lists();
@@ -132,7 +142,8 @@ void drv_main(int argc, const char* const* argv) {
     rpt_reports();
     drv_stop_if_errors();
 
-    if (target_machine == TARGET_WORK_OUT) drv_print_compatibility();
+    if (target_machine == TARGET_WORK_OUT)
+        drv_print_compatibility();
 
     if (warning_count == 0)
         print("\n   ZELSCAN completed successfully.\n\n");

@@ -27,6 +27,7 @@
 #include <unordered_set>
 
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "model/tokenizer.h"
 #include "options/input_lists.h"
@@ -36,17 +37,6 @@
 namespace zs {
 
 namespace {
-
-constexpr int MSG_PROCEDURE_REDECLARED = 8;
-constexpr int MSG_BAD_DECLARATION = 12;
-constexpr int MSG_BAD_PROCEDURE_DEFINITION = 19;
-constexpr int MSG_BAD_DECLARATION_LIST = 27;
-constexpr int MSG_LOCAL_REDECLARED = 30;
-constexpr int MSG_BAD_PROCEDURE_ARGUMENT = 33;
-constexpr int MSG_MISMATCHED_PROC = 40;
-constexpr int MSG_NO_ENDP = 41;
-constexpr int MSG_ALIAS_RENAME = 106;
-constexpr int MSG_NAME_NOT_FILE_NAME = 107;
 
 // Up to this many locals a procedure's list is searched directly; beyond
 // it the names go into a set, so a procedure with thousands of locals is
@@ -372,7 +362,7 @@ bool skip_to_endp(FileScan& s) {
             if (t->kind == KW_LOADM && input_format == INPUT_MODULE) {
                 decl_loadm(t);
             } else if (t->kind == KW_PROC) {
-                diag_report(MSG_MISMATCHED_PROC, s.pp);
+                diag_report(MSG_PROC_ENDP_MISMATCH, s.pp);
             } else if (t->kind == KW_ENDP) {
                 s.state = DECL_LOOKING;
                 return true;

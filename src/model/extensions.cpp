@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "model/tokenizer.h"
 #include "options/settings.h"
@@ -80,7 +81,7 @@ bool same_definition(const LanguageExtension* existing, std::uint16_t result_typ
 void define_extension(const Preprocessor* pp) {
     const Token* name_token = token_list;
     if (name_token == nullptr || name_token->kind != TOK_PROC_NAME) {
-        diag_report(18, pp);
+        diag_report(MSG_NO_EXTENSION_NAME, pp);
         return;
     }
     // One spare entry beyond the 0 entry: the walk stores the 128th
@@ -91,19 +92,19 @@ void define_extension(const Preprocessor* pp) {
         return;
     }
     if (name_token->next != nullptr) {
-        diag_report(25, pp);
+        diag_report(MSG_BAD_EXTENSION_DEFINITION, pp);
         return;
     }
 
     if (const LanguageExtension* existing = mdl_find_extension(name_token->text)) {
         if (!same_definition(existing, name_token->attribute, types))
-            diag_report(20, pp, name_token->text);
+            diag_report(MSG_EXTENSION_REDECLARED, pp, name_token->text);
         return;
     }
 
     void* block = plat_alloc(sizeof(LanguageExtension));
     if (block == nullptr) {
-        diag_report(200, nullptr);
+        diag_report(MSG_NO_MEMORY, nullptr);
         return;
     }
     auto* extension = new (block) LanguageExtension();
@@ -131,7 +132,7 @@ void lex_load_all() {
 
         std::string path = find_definition_file(name);
         if (path.empty()) {
-            diag_report(1, nullptr, name.c_str());
+            diag_report(MSG_CANNOT_OPEN, nullptr, name.c_str());
             continue;
         }
         Preprocessor* pp = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "model/model.h"
 #include "options/settings.h"
 
@@ -30,9 +31,6 @@ const std::uint16_t mask_neutral_keywords[MASK_NEUTRAL_COUNT] = {
 bool declaration_pass_active = false;
 
 namespace {
-
-constexpr int MSG_KEYWORD_ELSEWHERE = 108;
-constexpr int MSG_KEYWORD_MISSING = 203;
 
 // Result type that a target puts in place of a row's class; 0 keeps it.
 std::array<std::uint16_t, KEYWORD_COUNT + 1> class_on_target{};

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "platform/host.h"
 
@@ -33,8 +34,6 @@ LanguageExtension* extension_list = nullptr;
 Preprocessor* current_preprocessor = nullptr;
 
 namespace {
-
-constexpr int MSG_NO_MEMORY = 200;
 
 struct NameHash {
     using is_transparent = void;

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "model/keywords.h"
 #include "model/model.h"
@@ -34,19 +35,6 @@ Token* token_list = nullptr;
 Arena* token_arena = nullptr;
 
 namespace {
-
-constexpr int MSG_CHARACTER_EXPECTED = 16;
-constexpr int MSG_MISSING_QUOTE = 21;
-constexpr int MSG_BAD_HEX = 22;
-constexpr int MSG_UNEXPECTED_CHARACTER = 23;
-constexpr int MSG_BAD_NUMBER = 26;
-constexpr int MSG_TOO_COMPLEX = 28;
-constexpr int MSG_MISMATCHED_PAREN = 35;
-constexpr int MSG_UNEXPECTED_SEPARATOR = 36;
-constexpr int MSG_IDENTIFIER_TOO_LONG = 37;
-constexpr int MSG_BAD_PROC_NAME = 38;
-constexpr int MSG_BAD_STRING_CALL = 43;
-constexpr int MSG_NO_MEMORY = 200;
 
 // A string call's level: closed by ':' as a keyword's level is (its ')' was
 // blanked by the rewrite), and otherwise a call level.
@@ -204,7 +192,7 @@ char* tok_scan_name(Scanner& s, char* start) {
         const std::uint16_t type =
             length > 1 ? tok_suffix_type(p[-2], TOK_MODE_SOURCE) : TYPE_FLOAT;
         if (type == TYPE_INVALID) {
-            diag_report(MSG_BAD_PROC_NAME, s.pp, std::string(start, length).c_str());
+            diag_report(MSG_BAD_PROCEDURE_NAME, s.pp, std::string(start, length).c_str());
             return p;
         }
         if (!tok_append(s, TOK_PROC_NAME, type, start, length, true))

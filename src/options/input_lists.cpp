@@ -16,6 +16,7 @@
 #include <string>
 
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "options/flag_parser.h"
 #include "options/settings.h"
@@ -187,7 +188,7 @@ void inp_read_oll(Preprocessor* pp, std::uint16_t list_index) {
         // without an extension.
         const std::size_t dot = name.find('.');
         if (dot == std::string::npos || (cut && dot + 1 == name.size())) {
-            diag_report(2, pp, name.c_str());
+            diag_report(MSG_NO_EXTENSION, pp, name.c_str());
             continue;
         }
         inp_add_source(list_index, std::string_view(name).substr(dot + 1), entry, "");
@@ -222,7 +223,7 @@ void inp_read_bld(Preprocessor* pp, std::uint16_t list_index) {
         name += '.';
         name += extension;
         if (extension.empty()) {
-            diag_report(2, pp, name.c_str());
+            diag_report(MSG_NO_EXTENSION, pp, name.c_str());
             continue;
         }
 
@@ -235,7 +236,7 @@ void inp_read_bld(Preprocessor* pp, std::uint16_t list_index) {
         if (from_dot == ".ZEL" || from_dot == ".PPO") {
             path = find_bld_source(path, name);
             if (path.empty()) {
-                diag_report(1, pp, name.c_str());
+                diag_report(MSG_CANNOT_OPEN, pp, name.c_str());
                 continue;
             }
         }
@@ -257,7 +258,7 @@ SourceFile* inp_add_source(std::uint16_t list_index, std::string_view extension,
                            std::string_view path, std::string_view alias) {
     SourceFile* entry = inp_new_source();
     if (entry == nullptr) {
-        diag_report(200, nullptr);
+        diag_report(MSG_NO_MEMORY, nullptr);
         return nullptr;
     }
     entry->path = std::string(path);

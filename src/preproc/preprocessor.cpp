@@ -14,6 +14,7 @@
 
 #include "driver/diagnostics.h"
 #include "driver/hash_table.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "options/settings.h"
 #include "preproc/directives.h"
@@ -165,7 +166,7 @@ int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
         if (status == PP_EOF)
             return PP_EOF;
         if (status == PP_UNKNOWN_DIRECTIVE) {
-            diag_report(100, pp, txt_skip_space(buffer));
+            diag_report(MSG_UNKNOWN_DIRECTIVE, pp, txt_skip_space(buffer));
             continue;
         }
         if (status != PP_OK)

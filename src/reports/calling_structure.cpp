@@ -17,6 +17,7 @@
 
 #include "checks/call_walk.h"
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "model/model.h"
 #include "options/settings.h"
 #include "platform/host.h"
@@ -97,7 +98,7 @@ bool open_page(int page) {
     Page& target = listing.pages[static_cast<std::size_t>(page)];
     target.file = host().open_write(name);
     if (target.file == nullptr) {
-        diag_report(1, nullptr, name.c_str());
+        diag_report(MSG_CANNOT_OPEN, nullptr, name.c_str());
         return false;
     }
     target.buffer.clear();

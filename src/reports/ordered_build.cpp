@@ -8,6 +8,7 @@
 
 #include "checks/call_walk.h"
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "options/input_lists.h"
 #include "options/settings.h"
@@ -54,7 +55,7 @@ void rpt_ordered_bld(std::size_t input_index, const std::string& input_name) {
     txt_default_extension(file_name, "BLD", BLD_NAME_LIMIT);
     std::unique_ptr<OutputFile> file = host().open_write(file_name);
     if (file == nullptr) {
-        diag_report(1, nullptr, file_name.c_str());
+        diag_report(MSG_CANNOT_OPEN, nullptr, file_name.c_str());
         return;
     }
     const std::string header = list_headers[input_index];

@@ -14,6 +14,7 @@
 
 #include "checks/call_walk.h"
 #include "driver/diagnostics.h"
+#include "driver/message_codes.h"
 #include "driver/text.h"
 #include "model/model.h"
 #include "options/input_lists.h"
@@ -44,7 +45,7 @@ void add_order_entries() {
             continue;
         SourceFile* entry = inp_new_source();
         if (entry == nullptr) {
-            diag_report(200, nullptr);
+            diag_report(MSG_NO_MEMORY, nullptr);
             return;
         }
         entry->first_procedure = procedure;
@@ -112,7 +113,7 @@ void rpt_popularity(std::size_t input_index, const std::string& input_name) {
     const std::string file_name = std::string(report_base_names[input_index]) + ".POP";
     std::unique_ptr<OutputFile> file = host().open_write(file_name);
     if (file == nullptr) {
-        diag_report(1, nullptr, file_name.c_str());
+        diag_report(MSG_CANNOT_OPEN, nullptr, file_name.c_str());
         return;
     }
     const ReportStamp stamp = rpt_stamp();
