@@ -127,6 +127,18 @@ struct BodyIndexes {
     NameTable reported_procedures;
     Variable* last_reported_global = nullptr;
     Variable* last_reported_procedure = nullptr;
+
+    /// Empties every table for the next body.
+    void clear() {
+        parameters.clear();
+        locals.clear();
+        global_uses.clear();
+        calls.clear();
+        reported_globals.clear();
+        reported_procedures.clear();
+        last_reported_global = nullptr;
+        last_reported_procedure = nullptr;
+    }
 };
 
 BodyIndexes& body_indexes() {
@@ -164,14 +176,7 @@ void body_start(Procedure* procedure) {
     reported_globals = nullptr;
     reported_procedures = nullptr;
     BodyIndexes& ix = body_indexes();
-    ix.parameters.clear();
-    ix.locals.clear();
-    ix.global_uses.clear();
-    ix.calls.clear();
-    ix.reported_globals.clear();
-    ix.reported_procedures.clear();
-    ix.last_reported_global = nullptr;
-    ix.last_reported_procedure = nullptr;
+    ix.clear();
     for (Variable* v = procedure->parameters; v != nullptr; v = v->next) {
         if (v->type != TYPE_DISCARDED)
             ix.parameters.add_first(v->name, v);
@@ -206,13 +211,7 @@ void body_end(Procedure* procedure) {
     body_arena = nullptr;
     reported_globals = nullptr;
     reported_procedures = nullptr;
-    BodyIndexes& ix = body_indexes();
-    ix.parameters.clear();
-    ix.locals.clear();
-    ix.global_uses.clear();
-    ix.calls.clear();
-    ix.reported_globals.clear();
-    ix.reported_procedures.clear();
+    body_indexes().clear();
 }
 
 // Appends `name` to a list of reported names, carved from `body_arena`
