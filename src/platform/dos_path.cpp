@@ -140,15 +140,23 @@ std::optional<std::string> DosResolver::walk(const DosPath& path, std::size_t co
     return cur;
 }
 
-std::optional<std::string> DosResolver::resolve(std::string_view dos_path) {
+std::optional<std::string> DosResolver::exact_path(std::string_view dos_path) const {
     DosPath p = plat_dos_split(dos_path);
     if (p.parts.empty())
         return std::nullopt;
     std::string exact = p.absolute ? std::string(1, sep_) : std::string();
     for (const std::string& part : p.parts)
         exact = child(exact, part);
-    if (exists_(exact))
+    return exact;
+}
+
+std::optional<std::string> DosResolver::resolve(std::string_view dos_path) {
+    std::optional<std::string> exact = exact_path(dos_path);
+    if (!exact)
+        return std::nullopt;
+    if (exists_(*exact))
         return exact;
+    DosPath p = plat_dos_split(dos_path);
     return walk(p, p.parts.size());
 }
 

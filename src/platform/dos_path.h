@@ -63,6 +63,10 @@ class DosResolver {
 
     /// The host path of an existing entry, or none.
     std::optional<std::string> resolve(std::string_view dos_path);
+    /// The host path of the path's exact spelling (its components joined as
+    /// given), which `resolve` tries before any other; none for a path of no
+    /// components. Whether it exists is not asked.
+    std::optional<std::string> exact_path(std::string_view dos_path) const;
     /// Where a file of this name is created: its directories resolved, the
     /// last component exactly as given; none if a directory is missing or
     /// the path names no file. If an entry of the same name in another

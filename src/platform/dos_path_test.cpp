@@ -80,6 +80,18 @@ TEST(DosResolver, ListsADirectoryOnceForManyLookups) {
     EXPECT_EQ(r.resolve("SRC\\NEW.ZEL").value_or(""), "src/New.zel");
 }
 
+// The exact spelling, which the host opens before it resolves a path.
+TEST(DosResolver, ExactPathJoinsTheComponentsAsGiven) {
+    DosResolver r(
+        '/', [](const std::string&) { return false; },
+        [](const std::string&) -> std::optional<std::vector<std::string>> { return {}; });
+    EXPECT_EQ(r.exact_path("Src\\p1.Zel").value_or("?"), "Src/p1.Zel");
+    EXPECT_EQ(r.exact_path("C:\\A\\\\B").value_or("?"), "/A/B");
+    EXPECT_EQ(r.exact_path("..\\X").value_or("?"), "../X");
+    EXPECT_FALSE(r.exact_path("C:\\"));
+    EXPECT_FALSE(r.exact_path(""));
+}
+
 TEST(DosResolver, CreateKeepsTheGivenNameAndReportsACaseVariant) {
     std::set<std::string> disk = {"build", "build/out.p00", "Build2"};
     DosResolver r(

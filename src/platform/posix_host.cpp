@@ -192,23 +192,34 @@ std::optional<std::string> PosixHost::get_env(std::string_view name) {
 }
 
 // The first open of a path reads and decodes the file; later opens share the
-// cached text. A directory cannot be opened as a file, as on DOS. A read
-// error gives a file whose first read fails, so the caller reports it as a
-// read error rather than as a missing file.
+// cached text. The exact spelling is tried by opening it, which tests its
+// existence as resolving would have with a stat of its own; only when that
+// fails is the path resolved. A directory cannot be opened as a file, as on
+// DOS. A read error gives a file whose first read fails, so the caller
+// reports it as a read error rather than as a missing file.
 std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     std::string name(path);
     auto known = texts_by_name_.find(name);
     if (known != texts_by_name_.end())
         return std::make_unique<TextInputFile>(known->second);
-    auto resolved = resolver_.resolve(path);
+    std::optional<std::string> resolved = resolver_.exact_path(path);
     if (!resolved)
         return nullptr;
+    int fd = ::open(on_disk(*resolved).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        resolved = resolver_.resolve(path);
+        if (!resolved)
+            return nullptr;
+    }
     auto cached = texts_.find(*resolved);
     if (cached != texts_.end()) {
+        if (fd >= 0)
+            ::close(fd);
         texts_by_name_[name] = cached->second;
         return std::make_unique<TextInputFile>(cached->second);
     }
-    int fd = ::open(on_disk(*resolved).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(on_disk(*resolved).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st;
