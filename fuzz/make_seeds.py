@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds fuzz/seeds/ for zelscan_fuzz from the whole-program cases.
 
-Each seed is two flag bytes (one bit per optional flag of zelscan_fuzz.cpp,
+Each seed is three flag bytes (one bit per optional flag of zelscan_fuzz.cpp,
 set from the case's command line) and then the case's files joined with
 "\\n====\\n" in the fuzzer's file order: the input list as PROG.OLL, the
 sources as MAIN.ZEL and SUB.ZEL, an include file as DEFS.H and an extension
@@ -18,7 +18,8 @@ SEEDS = os.path.join(HERE, "seeds")
 
 # Must match OPTIONAL_FLAGS in zelscan_fuzz.cpp, bit by bit.
 FLAGS = ["-o+", "-p+", "-bOUT", "-g+", "-w-", "-idk", "-tqv", "-tdk", "-lEXT", "-c20", "-DX",
-         "-ibld", "-T1", "-tdkwa", "SUB.ZEL", "-IINC"]
+         "-ibld", "-T1", "-tdkwa", "SUB.ZEL", "-IINC", "-tnj", "-tdkg", "-tdkw", "-fppo", "-rSUB",
+         "-t?", "-c5", "-UX"]
 
 
 def flag_bits(words):
@@ -29,11 +30,13 @@ def flag_bits(words):
         elif w.startswith("-l"):
             w = "-lEXT"
         elif w.startswith("-c"):
-            w = "-c20"
+            w = "-c5" if w == "-c5" else "-c20"
         elif w.startswith("-D"):
             w = "-DX"
         elif w.startswith("-T"):
             w = "-T1"
+        elif w.startswith("-U"):
+            w = "-UX"
         elif w.startswith("-I"):
             w = "-IINC"
         if w in FLAGS:
@@ -94,7 +97,7 @@ def seed_for(case):
     while parts and parts[-1] == b"":
         parts.pop()
     bits = flag_bits(words[2:])
-    return bytes([bits & 0xFF, bits >> 8]) + b"\n====\n".join(parts)
+    return bytes([bits & 0xFF, (bits >> 8) & 0xFF, bits >> 16]) + b"\n====\n".join(parts)
 
 
 def main():

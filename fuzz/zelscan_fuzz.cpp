@@ -1,5 +1,5 @@
 // Arbitrary bytes through a whole zelscan run on the in-memory host. The
-// first two bytes pick the flags (-rMAIN is always given); the rest is
+// first three bytes pick the flags (-rMAIN is always given); the rest is
 // split at "\n====\n" into the input list PROG.OLL (also PROG.BLD), the
 // sources MAIN.ZEL and SUB.ZEL, the include file DEFS.H and the extension
 // file EXT.LEX, so the fuzzer can reach every phase from the list reader to
@@ -25,16 +25,17 @@
 namespace {
 
 constexpr std::string_view SEPARATOR = "\n====\n";
-constexpr int FLAG_BYTES = 2;
+constexpr int FLAG_BYTES = 3;
 
 const char* const FILE_NAMES[] = {"PROG.OLL", "MAIN.ZEL", "SUB.ZEL", "DEFS.H", "EXT.LEX"};
 constexpr int FILE_COUNT = 5;
 
-// One optional flag per bit of the two flag bytes.
-const char* const OPTIONAL_FLAGS[] = {"-o+",  "-p+",    "-bOUT",   "-g+",  "-w-", "-idk",
-                                      "-tqv", "-tdk",   "-lEXT",   "-c20", "-DX", "-ibld",
-                                      "-T1",  "-tdkwa", "SUB.ZEL", "-IINC"};
-constexpr int OPTIONAL_COUNT = 16;
+// One optional flag per bit of the flag bytes.
+const char* const OPTIONAL_FLAGS[] = {"-o+",   "-p+",    "-bOUT",   "-g+",   "-w-",  "-idk",
+                                      "-tqv",  "-tdk",   "-lEXT",   "-c20",  "-DX",  "-ibld",
+                                      "-T1",   "-tdkwa", "SUB.ZEL", "-IINC", "-tnj", "-tdkg",
+                                      "-tdkw", "-fppo",  "-rSUB",   "-t?",   "-c5",  "-UX"};
+constexpr int OPTIONAL_COUNT = 24;
 
 bool ends_with(const std::string& text, std::string_view tail) {
     return text.size() >= tail.size() &&
@@ -50,6 +51,41 @@ bool ends_with_success(const std::string& out) {
            (ends_with(out, " warning occurred.\n\n") ||
             ends_with(out, " warnings occurred.\n\n")) &&
            out.find('\n', line + 1) == out.size() - 2;
+}
+
+// Whether every message text holds at most 199 characters. The text of a
+// positioned message is taken after the last " <line>: ", so a file name
+// or a text that looks like a position can only make it seem shorter.
+bool message_texts_fit(const std::string& out) {
+    constexpr std::size_t TEXT_MAX = 199;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        std::string_view line(out.data() + start, end - start);
+        start = end + 1;
+        std::size_t text = std::string_view::npos;
+        for (std::string_view word : {"Error", "Warning"}) {
+            if (line.substr(0, word.size()) != word)
+                continue;
+            if (line.substr(word.size(), 2) == ": ") {
+                text = word.size() + 2;
+            } else if (line.substr(word.size(), 1) == " ") {
+                for (std::size_t at = line.find(": "); at != std::string_view::npos;
+                     at = line.find(": ", at + 1)) {
+                    std::size_t digits = at;
+                    while (digits > 0 && line[digits - 1] >= '0' && line[digits - 1] <= '9')
+                        --digits;
+                    if (digits < at && digits > 0 && line[digits - 1] == ' ')
+                        text = at + 2;
+                }
+            }
+        }
+        if (text != std::string_view::npos && line.size() - text > TEXT_MAX)
+            return false;
+    }
+    return true;
 }
 
 // The in-memory host that also knows its live blocks, so that what a fatal
@@ -91,7 +127,8 @@ bool ended_by_fatal(const std::string& out) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < FLAG_BYTES)
         return 0;
-    const unsigned bits = data[0] | (static_cast<unsigned>(data[1]) << 8);
+    const unsigned bits =
+        data[0] | (static_cast<unsigned>(data[1]) << 8) | (static_cast<unsigned>(data[2]) << 16);
     std::string_view input(reinterpret_cast<const char*>(data + FLAG_BYTES), size - FLAG_BYTES);
 
     FuzzHost fake;
@@ -101,8 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string_view part =
             input.substr(0, cut == std::string_view::npos ? input.size() : cut + 1);
         fake.add_file(FILE_NAMES[i], part);
-        if (i == 0)
+        if (i == 0) {
+            // The list is also the BLD list of -ibld and the module of -idk.
             fake.add_file("PROG.BLD", part);
+            fake.add_file("PROG.ZEL", part);
+        }
         if (cut == std::string_view::npos)
             break;
         input.remove_prefix(cut + SEPARATOR.size());
@@ -135,6 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == 0 &&
         (!ends_with_success(fake.out) || fake.out.find("\nError ") != std::string::npos))
         std::abort();  // a success that is not reported as one, or an error reported as success
+    if (!message_texts_fit(fake.out))
+        std::abort();
     // A fatal message ends the run wherever it occurs, with a reader still
     // open, which only the process end releases; a run that ends at a phase
     // boundary (success, an error test or the help) leaves nothing behind.
