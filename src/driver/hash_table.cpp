@@ -50,12 +50,16 @@ int txt_hash_create(HashTable** table, std::size_t data_size, unsigned bucket_hi
     if (bucket_hint > HASH_MAX_BUCKETS) return HASH_NO_MEMORY;
     unsigned count = 32;
     while (count < bucket_hint) count <<= 1;
-    // The table and its bucket anchors are one heap block.
-    void* raw = plat_alloc(sizeof(HashTable) + count * sizeof(HashLink));
+    // The table, its bucket anchors and the bits of the used buckets are one
+    // heap block.
+    const std::size_t words = (count + 63) / 64;
+    void* raw = plat_alloc(sizeof(HashTable) + count * sizeof(HashLink) +
+                           words * sizeof(std::uint64_t));
     if (raw == nullptr) return HASH_NO_MEMORY;
     auto* t = new (raw) HashTable;
     t->buckets = reinterpret_cast<HashLink*>(static_cast<char*>(raw) + sizeof(HashTable));
-    for (unsigned i = 0; i < count; ++i) anchor_init(t->buckets[i]);
+    t->used_buckets = reinterpret_cast<std::uint64_t*>(t->buckets + count);
+    std::memset(t->used_buckets, 0, words * sizeof(std::uint64_t));
     anchor_init(t->free_entries);
     anchor_init(t->blocks);
     // Entries are aligned for pointers so any data record can live in them.
@@ -86,7 +90,9 @@ unsigned txt_hash_bucket(const HashTable& table, std::string_view name) {
 
 namespace {
 
-std::uint32_t length_bit(std::size_t length) { return std::uint32_t{1} << (length < 31 ? length : 31); }
+std::uint32_t length_bit(std::size_t length) {
+    return std::uint32_t{1} << (length < 31 ? length : 31);
+}
 
 // False only for a name that was never inserted (see HashTable::first_bytes).
 bool may_hold(const HashTable& table, std::string_view name) {
@@ -106,6 +112,19 @@ void note_name(HashTable& table, std::string_view name) {
     table.first_bytes[b >> 6] |= std::uint64_t{1} << (b & 63);
 }
 
+bool bucket_used(const HashTable& table, unsigned b) {
+    return (table.used_buckets[b / 64] >> (b % 64) & 1) != 0;
+}
+
+// The anchor of bucket `b`, set up on its first use.
+HashLink& use_bucket(HashTable& table, unsigned b) {
+    if (!bucket_used(table, b)) {
+        anchor_init(table.buckets[b]);
+        table.used_buckets[b / 64] |= std::uint64_t{1} << (b % 64);
+    }
+    return table.buckets[b];
+}
+
 bool name_equals(const char* data, std::size_t data_size, std::string_view name) {
     if (name.size() > data_size) return false;
     if (std::memcmp(data, name.data(), name.size()) != 0) return false;
@@ -116,7 +135,9 @@ bool name_equals(const char* data, std::size_t data_size, std::string_view name)
 
 void* txt_hash_find(const HashTable& table, std::string_view name) {
     if (!may_hold(table, name)) return nullptr;
-    HashLink& anchor = table.buckets[txt_hash_bucket(table, name)];
+    const unsigned b = txt_hash_bucket(table, name);
+    if (!bucket_used(table, b)) return nullptr;
+    HashLink& anchor = table.buckets[b];
     for (HashLink* e = anchor.next; e != &anchor; e = e->next)
         if (name_equals(data_of(e), table.data_size, name)) return data_of(e);
     return nullptr;
@@ -131,7 +152,7 @@ int txt_hash_insert(HashTable& table, std::string_view name, void** data) {
         return HASH_NO_MEMORY;
     HashLink* entry = table.free_entries.next;
     link_unlink(entry);
-    link_append(table.buckets[txt_hash_bucket(table, name)], entry);
+    link_append(use_bucket(table, txt_hash_bucket(table, name)), entry);
     note_name(table, name);
     char* d = data_of(entry);
     std::memset(d, 0, table.data_size);
@@ -148,6 +169,11 @@ void txt_hash_remove(HashTable& table, void* data) {
 
 int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), void* context) {
     for (unsigned b = 0; b <= table.bucket_mask; ++b) {
+        if (table.used_buckets[b / 64] == 0) {
+            b |= 63;  // no bucket of this word was ever used
+            continue;
+        }
+        if (!bucket_used(table, b)) continue;
         HashLink& anchor = table.buckets[b];
         for (HashLink* e = anchor.next; e != &anchor;) {
             HashLink* next = e->next;  // the function may remove the entry

@@ -26,7 +26,12 @@ struct HashLink {
 };
 
 struct HashTable {
-    HashLink* buckets = nullptr;  // bucket anchors
+    HashLink* buckets = nullptr;  // bucket anchors, valid where `used_buckets` says so
+    // One bit per bucket, set once the bucket has held an entry. Only those
+    // anchors are set up and visited, so making, walking and releasing a
+    // table of a few entries costs nothing per bucket (a preprocessor opens
+    // one table of 512 buckets for every file it reads).
+    std::uint64_t* used_buckets = nullptr;
     HashLink free_entries{};      // anchor of the entries not in use
     HashLink blocks{};            // anchor of the allocated blocks
     std::size_t entry_size = 0;   // links + data

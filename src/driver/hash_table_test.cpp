@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,53 @@ TEST(HashTable, FindsEveryInsertedNameWhateverItsFirstByteAndLength) {
     txt_hash_remove(*t, txt_hash_find(*t, "AX"));
     EXPECT_EQ(txt_hash_find(*t, "AX"), nullptr);
     EXPECT_NE(txt_hash_find(*t, "AY"), nullptr);
+    txt_hash_destroy(t);
+}
+
+// Only buckets that have held an entry are set up and walked; a walk must
+// still meet every entry once, bucket by bucket, over a table of many
+// words of buckets, also while it removes the entries it is given.
+TEST(HashTable, WalksEveryEntryOfAWideTableOnceInBucketOrder) {
+    FakeHost fake;
+    ScopedHost scope(&fake);
+    HashTable* t = nullptr;
+    ASSERT_EQ(txt_hash_create(&t, sizeof(Entry), 512, 32), HASH_OK);
+    EXPECT_EQ(txt_hash_for_each(
+                  *t, [](void*, void*) { return 1; }, nullptr),
+              0);
+    std::set<std::string> names;
+    for (int i = 0; i < 300; i += 3)
+        names.insert("N" + std::to_string(i));
+    for (const std::string& n : names)
+        ASSERT_EQ(txt_hash_insert(*t, n), 0);
+
+    struct Walk {
+        HashTable* table;
+        std::vector<std::string> seen;
+        bool remove_odd;
+    };
+    auto visit = [](void* data, void* ctx) {
+        auto* w = static_cast<Walk*>(ctx);
+        std::string name = static_cast<Entry*>(data)->name;
+        w->seen.push_back(name);
+        if (w->remove_odd && (name.back() - '0') % 2 == 1)
+            txt_hash_remove(*w->table, data);
+        return 0;
+    };
+    Walk first{t, {}, true};
+    txt_hash_for_each(*t, visit, &first);
+    EXPECT_EQ(std::set<std::string>(first.seen.begin(), first.seen.end()), names);
+    EXPECT_EQ(first.seen.size(), names.size());
+    for (std::size_t i = 1; i < first.seen.size(); ++i)
+        EXPECT_LE(txt_hash_bucket(*t, first.seen[i - 1]), txt_hash_bucket(*t, first.seen[i]));
+
+    Walk second{t, {}, false};
+    txt_hash_for_each(*t, visit, &second);
+    for (const std::string& n : names) {
+        bool odd = (n.back() - '0') % 2 == 1;
+        EXPECT_EQ(std::count(second.seen.begin(), second.seen.end(), n), odd ? 0 : 1) << n;
+        EXPECT_EQ(txt_hash_find(*t, n) != nullptr, !odd) << n;
+    }
     txt_hash_destroy(t);
 }
 
