@@ -71,8 +71,9 @@ bool ifdef_condition(Preprocessor* pp, const char* text, int index) {
 }  // namespace
 
 int pp_find_directive(const char* name) {
+    // The first character settles most comparisons without a call.
     for (int i = 0; i < PP_DIR_NOT_FOUND; ++i)
-        if (std::strcmp(name, directive_names[i]) == 0)
+        if (name[0] == directive_names[i][0] && std::strcmp(name, directive_names[i]) == 0)
             return i;
     return PP_DIR_NOT_FOUND;
 }

@@ -76,7 +76,8 @@ int encode_text(const char* p, char names[PP_MAX_PARAMS][PP_NAME_LIMIT + 1], int
         length += n;
     };
     while (*p != '\0' && length < PP_DEFINITION_MAX) {
-        PpToken kind = pp_scan_token(p, token, PP_LINE_SIZE - 1, false, false);
+        int token_length = 0;
+        PpToken kind = pp_scan_token(p, token, PP_LINE_SIZE - 1, false, false, &token_length);
         if (kind == PP_TOKEN_IDENT) {
             int i = 0;
             while (i < count && std::strcmp(token, names[i]) != 0)
@@ -88,7 +89,7 @@ int encode_text(const char* p, char names[PP_MAX_PARAMS][PP_NAME_LIMIT + 1], int
                 continue;
             }
         }
-        append(token, static_cast<int>(std::strlen(token)));
+        append(token, token_length);
     }
     out[length] = '\0';
     return length;
