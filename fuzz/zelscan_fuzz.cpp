@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -122,11 +123,14 @@ bool ended_by_fatal(const std::string& out) {
     return ends_with(out, "\n\n");
 }
 
-}  // namespace
+// What a run leaves: its console and every file, written or given.
+struct RunResult {
+    std::string console;
+    std::map<std::string, std::string> files;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < FLAG_BYTES)
-        return 0;
+// One whole run of the input; aborts at a broken invariant.
+RunResult run_once(const std::uint8_t* data, std::size_t size) {
     const unsigned bits =
         data[0] | (static_cast<unsigned>(data[1]) << 8) | (static_cast<unsigned>(data[2]) << 16);
     std::string_view input(reinterpret_cast<const char*>(data + FLAG_BYTES), size - FLAG_BYTES);
@@ -182,6 +186,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // boundary (success, an error test or the help) leaves nothing behind.
     if (!ended_by_fatal(fake.out) && fake.live_blocks() != 0)
         std::abort();
+    RunResult result{fake.console, {}};
+    for (const std::string& name : fake.file_names())
+        result.files[name] = *fake.file_bytes(name);
     fake.release_all();
+    return result;
+}
+
+}  // namespace
+
+// Each input runs twice: state that the reset between runs missed shows
+// as a second run that differs from the first.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < FLAG_BYTES)
+        return 0;
+    const RunResult first = run_once(data, size);
+    const RunResult second = run_once(data, size);
+    if (first.console != second.console || first.files != second.files)
+        std::abort();
     return 0;
 }
