@@ -118,8 +118,11 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
         const int room_left = room - written;
         if (room_left <= 1)
             return PP_LINE_FAILED;
-        if (pp_is_plain_char(*input)) {
-            // Most of a line is punctuation that expansion leaves alone.
+        if (pp_is_plain_char(*input) || (!pp->compact && pp_is_token_space(*input))) {
+            // Most of a line is punctuation that expansion leaves alone. White
+            // space is kept whole unless compact, and a run of it copied a
+            // character at a time is the same run (and fails the line exactly
+            // when the run as one token would not fit).
             *out++ = *input++;
             *out = '\0';
             ++written;

@@ -137,6 +137,14 @@ TEST_F(MacroExpand, OutputNeverExceedsTheRoom) {
     EXPECT_EQ(run("abc", 4), 3);
     EXPECT_EQ(run("abcd", 4), PP_LINE_FAILED);
     EXPECT_EQ(run("", 1), 0);
+    // Punctuation and runs of white space are copied a character at a time:
+    // they fit or fail at the same room as whole tokens.
+    EXPECT_EQ(run("a+(b)", 6), 5);
+    EXPECT_EQ(run("a+(b)", 5), PP_LINE_FAILED);
+    EXPECT_EQ(run("a \t  b", 7), 6);
+    EXPECT_EQ(run("a \t  b", 6), PP_LINE_FAILED);
+    EXPECT_EQ(run("a    ", 6), 5);
+    EXPECT_EQ(run("a    ", 5), PP_LINE_FAILED);
     EXPECT_TRUE(messages.empty());
 }
 

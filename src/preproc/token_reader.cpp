@@ -13,12 +13,6 @@ namespace zs {
 
 namespace {
 
-// White space of a token: blank, tab, line feed, vertical tab, carriage
-// return. The form feed is a character of its own.
-bool is_token_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\r';
-}
-
 bool is_octal(char c) {
     return c >= '0' && c <= '7';
 }
@@ -61,9 +55,9 @@ PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, b
     }
     if (uc >= 0x80 || c == '\f') {
         end = start + 1;
-    } else if (is_token_space(c)) {
+    } else if (pp_is_token_space(c)) {
         kind = PP_TOKEN_SPACE;
-        while (is_token_space(*end))
+        while (pp_is_token_space(*end))
             ++end;
         if (compact)
             copy_max = 1;

@@ -28,13 +28,19 @@ inline constexpr int PARAM_MARK_SIZE = 4;
 /// The limit with which names and #if numbers are read.
 inline constexpr int PP_NAME_LIMIT = 32;
 
+/// White space of a token: blank, tab, line feed, vertical tab, carriage
+/// return. The form feed is a character of its own.
+constexpr bool pp_is_token_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\r';
+}
+
 namespace detail {
 constexpr std::array<bool, 256> make_plain_chars() {
     std::array<bool, 256> plain{};
     for (int c = 1; c < 256; ++c) {
         bool word =
             (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        bool space = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\r';
+        bool space = pp_is_token_space(static_cast<char>(c));
         bool starts_other = c == PARAM_MARK || c == '#' || c == '"' || c == '\'';
         plain[c] = !word && !space && !starts_other;
     }
