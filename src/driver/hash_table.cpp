@@ -94,14 +94,6 @@ std::uint32_t length_bit(std::size_t length) {
     return std::uint32_t{1} << (length < 31 ? length : 31);
 }
 
-// False only for a name that was never inserted (see HashTable::first_bytes).
-bool may_hold(const HashTable& table, std::string_view name) {
-    if ((table.lengths & length_bit(name.size())) == 0) return false;
-    if (name.empty()) return true;
-    auto b = static_cast<unsigned char>(name[0]);
-    return (table.first_bytes[b >> 6] >> (b & 63) & 1) != 0;
-}
-
 // Notes the name as stored: a name longer than the data is kept cut, and
 // the cut text is what a lookup can match.
 void note_name(HashTable& table, std::string_view name) {
@@ -134,7 +126,7 @@ bool name_equals(const char* data, std::size_t data_size, std::string_view name)
 }  // namespace
 
 void* txt_hash_find(const HashTable& table, std::string_view name) {
-    if (!may_hold(table, name)) return nullptr;
+    if (!txt_hash_may_hold(table, name)) return nullptr;
     const unsigned b = txt_hash_bucket(table, name);
     if (!bucket_used(table, b)) return nullptr;
     HashLink& anchor = table.buckets[b];

@@ -52,6 +52,16 @@ struct HashTable {
 /// HASH_NO_MEMORY (hint above 16384, or no memory; `*table` then null).
 int txt_hash_create(HashTable** table, std::size_t data_size, unsigned bucket_hint,
                     unsigned entries_per_block);
+/// False when no entry can be named `name` (see HashTable::first_bytes):
+/// a test cheap enough to make, inline, before every lookup of a name that
+/// is rarely in the table.
+inline bool txt_hash_may_hold(const HashTable& table, std::string_view name) {
+    const std::size_t length = name.size() < 31 ? name.size() : 31;
+    if ((table.lengths >> length & 1) == 0) return false;
+    if (name.empty()) return true;
+    const auto b = static_cast<unsigned char>(name[0]);
+    return (table.first_bytes[b >> 6] >> (b & 63) & 1) != 0;
+}
 /// The bucket index of a name.
 unsigned txt_hash_bucket(const HashTable& table, std::string_view name);
 /// The data of the entry named `name` (names compared exactly), or null.

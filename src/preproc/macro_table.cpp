@@ -118,10 +118,6 @@ int release_definition(void* data, void*) {
 
 }  // namespace
 
-Macro* pp_find_macro(const Preprocessor* pp, std::string_view name) {
-    return static_cast<Macro*>(txt_hash_find(*pp->macros, name));
-}
-
 void pp_remove_macro(Preprocessor* pp, Macro* macro) {
     plat_free(macro->definition);
     macro->definition = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/hash_table.h"
 #include "preproc/preprocessor.h"
 #include "preproc/token_reader.h"
 
@@ -56,8 +57,13 @@ int pp_undefine_text(Preprocessor* pp, const char* name);
 /// lead to `target`, or the chain is deeper than PP_MACRO_DEPTH_MAX.
 bool pp_is_circular(Preprocessor* pp, const Macro* target, const Macro* macro, int depth);
 
-/// The macro of a name (compared exactly), or null.
-Macro* pp_find_macro(const Preprocessor* pp, std::string_view name);
+/// The macro of a name (compared exactly), or null. Inline, since every
+/// identifier of every line is looked up and nearly none is a macro.
+inline Macro* pp_find_macro(const Preprocessor* pp, std::string_view name) {
+    if (!txt_hash_may_hold(*pp->macros, name))
+        return nullptr;
+    return static_cast<Macro*>(txt_hash_find(*pp->macros, name));
+}
 /// Releases a macro's definition and takes it out of the table.
 void pp_remove_macro(Preprocessor* pp, Macro* macro);
 /// Releases every macro and the table (closing).
