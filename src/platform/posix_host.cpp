@@ -192,36 +192,40 @@ std::optional<std::string> PosixHost::get_env(std::string_view name) {
 }
 
 // The first open of a path reads and decodes the file; later opens share the
-// cached text. The exact spelling is tried by opening it, which tests its
-// existence as resolving would have with a stat of its own; only when that
-// fails is the path resolved. A directory cannot be opened as a file, as on
-// DOS. A read error gives a file whose first read fails, so the caller
-// reports it as a read error rather than as a missing file.
+// cached text, found by the path's exact spelling or, for a path spelt
+// otherwise than on disk, by the path as given, without asking the disk.
+// The exact spelling is tried by opening it, which tests its existence as
+// resolving would have with a stat of its own; only when that fails is the
+// path resolved. A directory cannot be opened as a file, as on DOS. A read
+// error gives a file whose first read fails, so the caller reports it as a
+// read error rather than as a missing file.
 std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
+    const std::optional<std::string> exact = resolver_.exact_path(path);
+    if (!exact)
+        return nullptr;
+    auto cached = texts_.find(*exact);
+    if (cached != texts_.end())
+        return std::make_unique<TextInputFile>(cached->second);
     std::string name(path);
     auto known = texts_by_name_.find(name);
     if (known != texts_by_name_.end())
         return std::make_unique<TextInputFile>(known->second);
-    std::optional<std::string> resolved = resolver_.exact_path(path);
-    if (!resolved)
-        return nullptr;
-    int fd = ::open(on_disk(*resolved).c_str(), O_RDONLY | O_CLOEXEC);
+    std::string resolved = *exact;
+    int fd = ::open(on_disk(resolved).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        resolved = resolver_.resolve(path);
-        if (!resolved)
+        std::optional<std::string> found = resolver_.resolve(path);
+        if (!found)
+            return nullptr;
+        resolved = std::move(*found);
+        cached = texts_.find(resolved);
+        if (cached != texts_.end()) {
+            texts_by_name_[name] = cached->second;
+            return std::make_unique<TextInputFile>(cached->second);
+        }
+        fd = ::open(on_disk(resolved).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             return nullptr;
     }
-    auto cached = texts_.find(*resolved);
-    if (cached != texts_.end()) {
-        if (fd >= 0)
-            ::close(fd);
-        texts_by_name_[name] = cached->second;
-        return std::make_unique<TextInputFile>(cached->second);
-    }
-    if (fd < 0)
-        fd = ::open(on_disk(*resolved).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
@@ -234,8 +238,9 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
         return std::make_unique<TextInputFile>(std::make_shared<const std::string>(), true);
     plat_text_decode_in_place(bytes);
     auto text = std::make_shared<const std::string>(std::move(bytes));
-    texts_[*resolved] = text;
-    texts_by_name_[name] = text;
+    texts_[resolved] = text;
+    if (resolved != *exact)
+        texts_by_name_[name] = text;
     return std::make_unique<TextInputFile>(text);
 }
 

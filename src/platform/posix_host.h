@@ -69,10 +69,11 @@ class PosixHost : public Host {
     Stream err_{2, {}};
     DosResolver resolver_;
     std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_;
-    // The same texts under the paths as the program gave them: a file opened
-    // again (both passes read every source, every source includes a shared
-    // header) is found without resolving its path on disk once more.
-    // Emptied whenever anything is written or deleted.
+    // The same texts under the paths as the program gave them, for paths
+    // spelt otherwise than on disk: a file opened again (both passes read
+    // every source, every source includes a shared header) is found without
+    // resolving its path on disk once more. Emptied whenever anything is
+    // written or deleted.
     std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_by_name_;
 };
 
