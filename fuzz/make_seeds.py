@@ -6,7 +6,8 @@ set from the case's command line) and then the case's files joined with
 "\\n====\\n" in the fuzzer's file order: the input list as PROG.OLL, the
 sources as MAIN.ZEL and SUB.ZEL, an include file as DEFS.H and an extension
 file as EXT.LEX. References to the renamed files are renamed in the texts.
-Cases whose files do not fit these slots are skipped.
+Cases whose files do not fit these slots are skipped; seeds of other names
+(written by hand) are kept.
 """
 import os
 import re

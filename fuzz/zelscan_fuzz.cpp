@@ -5,8 +5,10 @@
 // file EXT.LEX, so the fuzzer can reach every phase from the list reader to
 // the reports. A run must end through the host with status 0 or 2, leave
 // the console at the end of a line, end a status-0 run with a success
-// summary (and count no error), and hold no heap block once the program
-// state is reset. ZS_FUZZ_SHOW=1 prints each run's console, for triage.
+// summary (and count no error), keep message texts to 199 characters and
+// the listing's pages level and within the printer width, hold no heap
+// block once the program state is reset, and give the same result when run
+// again. ZS_FUZZ_SHOW=1 prints each run's console, for triage.
 // Run for example:
 //   ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz/zelscan_fuzz -dict=fuzz/zelscan.dict
 //       -timeout=10 -rss_limit_mb=2048 -max_total_time=300 CORPUS fuzz/seeds
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "options/settings.h"
 #include "platform/fake_host.h"
 
 namespace {
@@ -123,6 +126,33 @@ bool ended_by_fatal(const std::string& out) {
     return ends_with(out, "\n\n");
 }
 
+// The listing's page files PROG.P00 to PROG.P15 stand level: each holds as
+// many lines as every other, none longer than the printer width.
+bool pages_level(const zs::FakeHost& fake, long columns) {
+    long lines = -1;
+    for (const std::string& name : fake.file_names()) {
+        if (name.size() != 8 || name.compare(0, 6, "PROG.P") != 0 || name[6] < '0' || name[6] > '9')
+            continue;
+        if (name.compare(6, 2, "15") > 0)
+            return false;  // a page beyond the 16th
+        const std::string bytes = *fake.file_bytes(name);
+        if (!bytes.empty() && bytes.back() != '\n')
+            return false;
+        long count = 0;
+        std::size_t start = 0;
+        for (std::size_t end = bytes.find('\n'); end != std::string::npos;
+             start = end + 1, end = bytes.find('\n', start)) {
+            if (static_cast<long>(end - start) > columns)
+                return false;
+            ++count;
+        }
+        if (lines >= 0 && count != lines)
+            return false;
+        lines = count;
+    }
+    return true;
+}
+
 // What a run leaves: its console and every file, written or given.
 struct RunResult {
     std::string console;
@@ -165,6 +195,7 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
         status = e.status;
     }
     const long live_at_exit = fake.live_blocks();
+    const long columns = zs::print_columns;
     zs::drv_reset_for_tests();
     if (std::getenv("ZS_FUZZ_SHOW") != nullptr)
         std::fprintf(stderr, "%s\n[status %d, blocks live at exit %ld, after reset %ld]\n",
@@ -180,6 +211,8 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
         (!ends_with_success(fake.out) || fake.out.find("\nError ") != std::string::npos))
         std::abort();  // a success that is not reported as one, or an error reported as success
     if (!message_texts_fit(fake.out))
+        std::abort();
+    if (!pages_level(fake, columns))
         std::abort();
     // A fatal message ends the run wherever it occurs, with a reader still
     // open, which only the process end releases; a run that ends at a phase
