@@ -2,12 +2,12 @@
 """Builds fuzz/seeds/ for zelscan_fuzz from the whole-program cases.
 
 Each seed is three flag bytes (one bit per optional flag of zelscan_fuzz.cpp,
-set from the case's command line) and then the case's files joined with
-"\\n====\\n" in the fuzzer's file order: the input list as PROG.OLL, the
-sources as MAIN.ZEL and SUB.ZEL, an include file as DEFS.H and an extension
-file as EXT.LEX. References to the renamed files are renamed in the texts.
-Cases whose files do not fit these slots are skipped; seeds of other names
-(written by hand) are kept.
+set from the case's command line), a zero byte (no heap request fails) and
+then the case's files joined with "\\n====\\n" in the fuzzer's file order:
+the input list as PROG.OLL, the sources as MAIN.ZEL and SUB.ZEL, an include
+file as DEFS.H and an extension file as EXT.LEX. References to the renamed
+files are renamed in the texts. Cases whose files do not fit these slots are
+skipped; seeds of other names (written by hand) are kept.
 """
 import os
 import re
@@ -98,7 +98,7 @@ def seed_for(case):
     while parts and parts[-1] == b"":
         parts.pop()
     bits = flag_bits(words[2:])
-    return bytes([bits & 0xFF, (bits >> 8) & 0xFF, bits >> 16]) + b"\n====\n".join(parts)
+    return bytes([bits & 0xFF, (bits >> 8) & 0xFF, bits >> 16, 0]) + b"\n====\n".join(parts)
 
 
 def main():

@@ -1,5 +1,6 @@
 // Arbitrary bytes through a whole zelscan run on the in-memory host. The
-// first three bytes pick the flags (-rMAIN is always given); the rest is
+// first three bytes pick the flags (-rMAIN is always given), the fourth a
+// heap request that fails, which must end the run fatally; the rest is
 // split at "\n====\n" into the input list PROG.OLL (also PROG.BLD), the
 // sources MAIN.ZEL and SUB.ZEL, the include file DEFS.H and the extension
 // file EXT.LEX, so the fuzzer can reach every phase from the list reader to
@@ -30,6 +31,8 @@ namespace {
 
 constexpr std::string_view SEPARATOR = "\n====\n";
 constexpr int FLAG_BYTES = 3;
+// The byte after the flags picks a heap request to fail (0: none).
+constexpr int SETUP_BYTES = FLAG_BYTES + 1;
 
 const char* const FILE_NAMES[] = {"PROG.OLL", "MAIN.ZEL", "SUB.ZEL", "DEFS.H", "EXT.LEX"};
 constexpr int FILE_COUNT = 5;
@@ -163,7 +166,9 @@ struct RunResult {
 RunResult run_once(const std::uint8_t* data, std::size_t size) {
     const unsigned bits =
         data[0] | (static_cast<unsigned>(data[1]) << 8) | (static_cast<unsigned>(data[2]) << 16);
-    std::string_view input(reinterpret_cast<const char*>(data + FLAG_BYTES), size - FLAG_BYTES);
+    const long fail_at =
+        static_cast<long>(data[FLAG_BYTES]) * data[FLAG_BYTES] / 4 + (data[FLAG_BYTES] != 0);
+    std::string_view input(reinterpret_cast<const char*>(data + SETUP_BYTES), size - SETUP_BYTES);
 
     FuzzHost fake;
     zs::ScopedHost scope{&fake};
@@ -189,6 +194,7 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
 
     int status = -1;
     zs::drv_reset_for_tests();
+    fake.fail_allocation_at(fail_at);
     try {
         zs::drv_main(static_cast<int>(argv.size()), argv.data());
     } catch (const zs::ExitRequest& e) {
@@ -210,6 +216,11 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
     if (status == 0 &&
         (!ends_with_success(fake.out) || fake.out.find("\nError ") != std::string::npos))
         std::abort();  // a success that is not reported as one, or an error reported as success
+    if (fail_at != 0 && fake.allocations() >= fail_at &&
+        (status != 2 || !(ends_with(fake.out, "Insufficent memory to continue\n\n") ||
+                          ends_with(fake.out, "Insufficent memory to run pre-processor\n\n") ||
+                          ends_with(fake.out, "Not enough memory to parse command line\n\n"))))
+        std::abort();  // an exhausted heap must be fatal
     if (!message_texts_fit(fake.out))
         std::abort();
     if (!pages_level(fake, columns))
@@ -231,7 +242,7 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
 // Each input runs twice: state that the reset between runs missed shows
 // as a second run that differs from the first.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < FLAG_BYTES)
+    if (size < SETUP_BYTES)
         return 0;
     const RunResult first = run_once(data, size);
     const RunResult second = run_once(data, size);
