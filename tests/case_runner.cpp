@@ -31,7 +31,8 @@ std::string read_file(const fs::path& p) {
 }
 
 std::string trim_newlines(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
     return s;
 }
 
@@ -45,7 +46,8 @@ std::vector<std::string> split_command(const std::string& line) {
             quoted = !quoted;
             any = true;
         } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (any) words.push_back(word);
+            if (any)
+                words.push_back(word);
             word.clear();
             any = false;
         } else {
@@ -53,7 +55,8 @@ std::vector<std::string> split_command(const std::string& line) {
             any = true;
         }
     }
-    if (any) words.push_back(word);
+    if (any)
+        words.push_back(word);
     return words;
 }
 
@@ -67,16 +70,19 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& dir, const s
     fs::path err_file = dir.parent_path() / (dir.filename().string() + ".stderr");
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
         FILE* o = std::freopen(out_file.c_str(), "wb", stdout);
         FILE* e = std::freopen(err_file.c_str(), "wb", stderr);
-        if (o == nullptr || e == nullptr) _exit(127);
+        if (o == nullptr || e == nullptr)
+            _exit(127);
         if (zs != nullptr)
             setenv("ZS", zs->c_str(), 1);
         else
             unsetenv("ZS");
         std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
@@ -114,12 +120,15 @@ bool line_matches(const std::string& expected, const std::string& actual) {
         start = found + any.size();
     }
     parts.push_back(expected.substr(start));
-    if (parts.size() == 1) return expected == actual;
-    if (actual.compare(0, parts.front().size(), parts.front()) != 0) return false;
+    if (parts.size() == 1)
+        return expected == actual;
+    if (actual.compare(0, parts.front().size(), parts.front()) != 0)
+        return false;
     std::size_t pos = parts.front().size();
     for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
         std::size_t at = actual.find(parts[i], pos);
-        if (at == std::string::npos) return false;
+        if (at == std::string::npos)
+            return false;
         pos = at + parts[i].size();
     }
     const std::string& last = parts.back();
@@ -128,11 +137,14 @@ bool line_matches(const std::string& expected, const std::string& actual) {
 }
 
 bool text_matches(const std::string& expected, const std::string& actual) {
-    if (expected.find("{{ANY}}") == std::string::npos) return expected == actual;
+    if (expected.find("{{ANY}}") == std::string::npos)
+        return expected == actual;
     auto e = lines_of(expected), a = lines_of(actual);
-    if (e.size() != a.size()) return false;
+    if (e.size() != a.size())
+        return false;
     for (std::size_t i = 0; i < e.size(); ++i)
-        if (!line_matches(e[i], a[i])) return false;
+        if (!line_matches(e[i], a[i]))
+            return false;
     return true;
 }
 
@@ -159,7 +171,8 @@ TEST_P(Case, Runs) {
     fs::create_directories(scratch);
     for (const auto& entry : fs::directory_iterator(source)) {
         std::string name = entry.path().filename().string();
-        if (name == "expected" || name == "cmd" || name == "env") continue;
+        if (name == "expected" || name == "cmd" || name == "env")
+            continue;
         fs::copy(entry.path(), scratch / name, fs::copy_options::recursive);
     }
     auto words = split_command(trim_newlines(read_file(source / "cmd")));
@@ -172,7 +185,8 @@ TEST_P(Case, Runs) {
         FAIL() << "unknown program " << words[0];
     std::string zs;
     bool has_env = fs::exists(source / "env");
-    if (has_env) zs = trim_newlines(read_file(source / "env"));
+    if (has_env)
+        zs = trim_newlines(read_file(source / "env"));
     RunResult r = run(words, scratch, has_env ? &zs : nullptr);
 
     fs::path expected = source / "expected";
@@ -191,7 +205,8 @@ TEST_P(Case, Runs) {
     }
     if (fs::exists(expected / "files")) {
         for (const auto& entry : fs::recursive_directory_iterator(expected / "files")) {
-            if (!entry.is_regular_file()) continue;
+            if (!entry.is_regular_file())
+                continue;
             fs::path rel = fs::relative(entry.path(), expected / "files");
             fs::path got = scratch / rel;
             if (!fs::exists(got)) {
@@ -208,7 +223,8 @@ TEST_P(Case, Runs) {
 
 std::vector<std::string> case_names() {
     std::vector<std::string> names;
-    if (!fs::exists(ZS_CASES_DIR)) return names;
+    if (!fs::exists(ZS_CASES_DIR))
+        return names;
     for (const auto& entry : fs::directory_iterator(ZS_CASES_DIR))
         if (entry.is_directory() && fs::exists(entry.path() / "cmd"))
             names.push_back(entry.path().filename().string());
@@ -218,7 +234,8 @@ std::vector<std::string> case_names() {
 
 std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
     std::string n;
-    for (char c : info.param) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    for (char c : info.param)
+        n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return n;
 }
 
@@ -231,8 +248,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i + 1 < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--zelscan") zelscan_path = fs::absolute(argv[i + 1]).string();
-        if (a == "--zelpp") zelpp_path = fs::absolute(argv[i + 1]).string();
+        if (a == "--zelscan")
+            zelscan_path = fs::absolute(argv[i + 1]).string();
+        if (a == "--zelpp")
+            zelpp_path = fs::absolute(argv[i + 1]).string();
     }
     return RUN_ALL_TESTS();
 }

@@ -28,7 +28,8 @@ void emit(std::string_view bytes) {
 std::string format_text(const char* format, va_list args) {
     char buffer[MESSAGE_TEXT_MAX + 1];
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (n < 0) return std::string();
+    if (n < 0)
+        return std::string();
     return std::string(buffer);
 }
 
@@ -36,7 +37,8 @@ std::string format_text(const char* format, va_list args) {
 void deliver(int severity, std::string_view file_name, std::int32_t line, std::string_view text) {
     const char* word;
     if (severity == SEVERITY_WARNING) {
-        if (warnings_enabled == 0) return;
+        if (warnings_enabled == 0)
+            return;
         ++warning_count;
         word = "Warning";
     } else {
@@ -55,16 +57,19 @@ void deliver(int severity, std::string_view file_name, std::int32_t line, std::s
     }
     out += text;
     out += '\n';
-    if (severity == SEVERITY_FATAL) out += '\n';
+    if (severity == SEVERITY_FATAL)
+        out += '\n';
     emit(out);
-    if (severity == SEVERITY_FATAL) plat_exit(2);
+    if (severity == SEVERITY_FATAL)
+        plat_exit(2);
 }
 
 }  // namespace
 
 FormattedMessage diag_vformat(const MessageEntry* table, int code, va_list args) {
     for (const MessageEntry* row = table; row->code != 0; ++row)
-        if (row->code == code) return {format_text(row->text, args), row->severity};
+        if (row->code == code)
+            return {format_text(row->text, args), row->severity};
     char buffer[MESSAGE_TEXT_MAX + 1];
     std::snprintf(buffer, sizeof buffer, "Error %d occurred: no message available", code);
     return {buffer, SEVERITY_FATAL};
@@ -88,7 +93,8 @@ void diag_report(int code, const Preprocessor* pp, ...) {
     if (pp != nullptr) {
         std::string directory;
         pp_current_position(pp, directory, name, line);
-        if (name.size() > 13) name.resize(13);
+        if (name.size() > 13)
+            name.resize(13);
     }
     deliver(message.severity, name, line, message.text);
 }
@@ -106,7 +112,9 @@ void diag_callback(int /*code*/, int severity, std::string_view file_name, std::
     deliver(severity, file_name, line, text);
 }
 
-void diag_set_stream(DiagStream stream) { diag_stream = stream; }
+void diag_set_stream(DiagStream stream) {
+    diag_stream = stream;
+}
 
 void diag_reset() {
     error_count = 0;

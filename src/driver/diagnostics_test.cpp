@@ -9,7 +9,7 @@ namespace zs {
 namespace {
 
 class Diagnostics : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         diag_reset();
         settings_reset();
@@ -74,7 +74,8 @@ TEST_F(Diagnostics, TextIsCutAt199Characters) {
 }
 
 TEST_F(Diagnostics, CountersDoNotWrap) {
-    for (int i = 0; i < 65536; ++i) diag_callback(0, 2, "", NO_LINE, "x");
+    for (int i = 0; i < 65536; ++i)
+        diag_callback(0, 2, "", NO_LINE, "x");
     EXPECT_EQ(error_count, 65536u);
 }
 

@@ -31,7 +31,7 @@ int run() {
 }
 
 class Driver : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { drv_reset_for_tests(); }
 };
 
@@ -82,10 +82,12 @@ TEST_F(Driver, EveryHeapExhaustionIsFatal) {
         }
         ++failures;
         EXPECT_EQ(status, 2) << "allocation " << n;
-        bool fatal = fake.out.find("Insufficent memory to continue\n\n") != std::string::npos ||
-                     fake.out.find("Insufficent memory to run pre-processor\n\n") != std::string::npos;
+        bool fatal =
+            fake.out.find("Insufficent memory to continue\n\n") != std::string::npos ||
+            fake.out.find("Insufficent memory to run pre-processor\n\n") != std::string::npos;
         EXPECT_TRUE(fatal) << "allocation " << n << ":\n" << fake.out;
-        if (!fatal) break;
+        if (!fatal)
+            break;
     }
     EXPECT_GT(failures, 5);
 }

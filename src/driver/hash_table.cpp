@@ -13,7 +13,9 @@ namespace zs {
 
 namespace {
 
-void anchor_init(HashLink& anchor) { anchor.next = anchor.prev = &anchor; }
+void anchor_init(HashLink& anchor) {
+    anchor.next = anchor.prev = &anchor;
+}
 
 void link_append(HashLink& anchor, HashLink* link) {
     link->prev = anchor.prev;
@@ -27,18 +29,24 @@ void link_unlink(HashLink* link) {
     link->next->prev = link->prev;
 }
 
-char* data_of(HashLink* entry) { return reinterpret_cast<char*>(entry + 1); }
-HashLink* entry_of(void* data) { return static_cast<HashLink*>(data) - 1; }
+char* data_of(HashLink* entry) {
+    return reinterpret_cast<char*>(entry + 1);
+}
+HashLink* entry_of(void* data) {
+    return static_cast<HashLink*>(data) - 1;
+}
 
 // Each block starts with its own link in the block list, then the entries.
 bool add_block(HashTable& table) {
     std::size_t bytes = sizeof(HashLink) + table.entry_size * table.entries_per_block;
     auto* block = static_cast<char*>(plat_alloc(bytes));
-    if (block == nullptr) return false;
+    if (block == nullptr)
+        return false;
     link_append(table.blocks, reinterpret_cast<HashLink*>(block));
     char* entries = block + sizeof(HashLink);
     for (unsigned i = 0; i < table.entries_per_block; ++i)
-        link_append(table.free_entries, reinterpret_cast<HashLink*>(entries + i * table.entry_size));
+        link_append(table.free_entries,
+                    reinterpret_cast<HashLink*>(entries + i * table.entry_size));
     return true;
 }
 
@@ -47,15 +55,18 @@ bool add_block(HashTable& table) {
 int txt_hash_create(HashTable** table, std::size_t data_size, unsigned bucket_hint,
                     unsigned entries_per_block) {
     *table = nullptr;
-    if (bucket_hint > HASH_MAX_BUCKETS) return HASH_NO_MEMORY;
+    if (bucket_hint > HASH_MAX_BUCKETS)
+        return HASH_NO_MEMORY;
     unsigned count = 32;
-    while (count < bucket_hint) count <<= 1;
+    while (count < bucket_hint)
+        count <<= 1;
     // The table, its bucket anchors and the bits of the used buckets are one
     // heap block.
     const std::size_t words = (count + 63) / 64;
-    void* raw = plat_alloc(sizeof(HashTable) + count * sizeof(HashLink) +
-                           words * sizeof(std::uint64_t));
-    if (raw == nullptr) return HASH_NO_MEMORY;
+    void* raw =
+        plat_alloc(sizeof(HashTable) + count * sizeof(HashLink) + words * sizeof(std::uint64_t));
+    if (raw == nullptr)
+        return HASH_NO_MEMORY;
     auto* t = new (raw) HashTable;
     t->buckets = reinterpret_cast<HashLink*>(static_cast<char*>(raw) + sizeof(HashTable));
     t->used_buckets = reinterpret_cast<std::uint64_t*>(t->buckets + count);
@@ -79,7 +90,8 @@ unsigned txt_hash_bucket(const HashTable& table, std::string_view name) {
     std::size_t i = 0;
     for (; i + 1 < name.size(); i += 2) {
         auto high = static_cast<std::uint16_t>(static_cast<unsigned char>(name[i]) << 8);
-        auto low = static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<signed char>(name[i + 1])));
+        auto low = static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(static_cast<signed char>(name[i + 1])));
         sum = static_cast<std::uint16_t>(sum + static_cast<std::uint16_t>(high | low));
     }
     if (i < name.size())
@@ -99,7 +111,8 @@ std::uint32_t length_bit(std::size_t length) {
 void note_name(HashTable& table, std::string_view name) {
     name = name.substr(0, table.data_size);
     table.lengths |= length_bit(name.size());
-    if (name.empty()) return;
+    if (name.empty())
+        return;
     auto b = static_cast<unsigned char>(name[0]);
     table.first_bytes[b >> 6] |= std::uint64_t{1} << (b & 63);
 }
@@ -118,26 +131,32 @@ HashLink& use_bucket(HashTable& table, unsigned b) {
 }
 
 bool name_equals(const char* data, std::size_t data_size, std::string_view name) {
-    if (name.size() > data_size) return false;
-    if (std::memcmp(data, name.data(), name.size()) != 0) return false;
+    if (name.size() > data_size)
+        return false;
+    if (std::memcmp(data, name.data(), name.size()) != 0)
+        return false;
     return name.size() == data_size || data[name.size()] == '\0';
 }
 
 }  // namespace
 
 void* txt_hash_find(const HashTable& table, std::string_view name) {
-    if (!txt_hash_may_hold(table, name)) return nullptr;
+    if (!txt_hash_may_hold(table, name))
+        return nullptr;
     const unsigned b = txt_hash_bucket(table, name);
-    if (!bucket_used(table, b)) return nullptr;
+    if (!bucket_used(table, b))
+        return nullptr;
     HashLink& anchor = table.buckets[b];
     for (HashLink* e = anchor.next; e != &anchor; e = e->next)
-        if (name_equals(data_of(e), table.data_size, name)) return data_of(e);
+        if (name_equals(data_of(e), table.data_size, name))
+            return data_of(e);
     return nullptr;
 }
 
 int txt_hash_insert(HashTable& table, std::string_view name, void** data) {
     if (void* found = txt_hash_find(table, name)) {
-        if (data != nullptr) *data = found;
+        if (data != nullptr)
+            *data = found;
         return 1;
     }
     if (table.free_entries.next == &table.free_entries && !add_block(table))
@@ -149,7 +168,8 @@ int txt_hash_insert(HashTable& table, std::string_view name, void** data) {
     char* d = data_of(entry);
     std::memset(d, 0, table.data_size);
     std::memcpy(d, name.data(), std::min(name.size(), table.data_size));
-    if (data != nullptr) *data = d;
+    if (data != nullptr)
+        *data = d;
     return 0;
 }
 
@@ -165,11 +185,13 @@ int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), vo
             b |= 63;  // no bucket of this word was ever used
             continue;
         }
-        if (!bucket_used(table, b)) continue;
+        if (!bucket_used(table, b))
+            continue;
         HashLink& anchor = table.buckets[b];
         for (HashLink* e = anchor.next; e != &anchor;) {
             HashLink* next = e->next;  // the function may remove the entry
-            if (int r = fn(data_of(e), context)) return r;
+            if (int r = fn(data_of(e), context))
+                return r;
             e = next;
         }
     }
@@ -177,7 +199,8 @@ int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), vo
 }
 
 void txt_hash_destroy(HashTable* table) {
-    if (table == nullptr) return;
+    if (table == nullptr)
+        return;
     for (HashLink* b = table->blocks.next; b != &table->blocks;) {
         HashLink* next = b->next;
         plat_free(b);

@@ -32,9 +32,9 @@ struct HashTable {
     // table of a few entries costs nothing per bucket (a preprocessor opens
     // one table of 512 buckets for every file it reads).
     std::uint64_t* used_buckets = nullptr;
-    HashLink free_entries{};      // anchor of the entries not in use
-    HashLink blocks{};            // anchor of the allocated blocks
-    std::size_t entry_size = 0;   // links + data
+    HashLink free_entries{};     // anchor of the entries not in use
+    HashLink blocks{};           // anchor of the allocated blocks
+    std::size_t entry_size = 0;  // links + data
     std::size_t data_size = 0;
     unsigned bucket_mask = 0;
     unsigned entries_per_block = 0;
@@ -57,8 +57,10 @@ int txt_hash_create(HashTable** table, std::size_t data_size, unsigned bucket_hi
 /// is rarely in the table.
 inline bool txt_hash_may_hold(const HashTable& table, std::string_view name) {
     const std::size_t length = name.size() < 31 ? name.size() : 31;
-    if ((table.lengths >> length & 1) == 0) return false;
-    if (name.empty()) return true;
+    if ((table.lengths >> length & 1) == 0)
+        return false;
+    if (name.empty())
+        return true;
     const auto b = static_cast<unsigned char>(name[0]);
     return (table.first_bytes[b >> 6] >> (b & 63) & 1) != 0;
 }

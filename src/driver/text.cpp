@@ -10,18 +10,25 @@ namespace zs {
 namespace {
 
 constexpr std::uint8_t class_of(int c) {
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return CC_SPACE | (c == ' ' ? 0 : CC_CONTROL);
-    if (c >= '0' && c <= '9') return CC_DIGIT;
-    if (c >= 'A' && c <= 'Z') return CC_UPPER;
-    if (c >= 'a' && c <= 'z') return CC_LOWER;
-    if (c >= 0x21 && c <= 0x7E) return CC_PUNCT;
-    if (c < 0x20 || c == 0x7F) return CC_CONTROL;
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D))
+        return CC_SPACE | (c == ' ' ? 0 : CC_CONTROL);
+    if (c >= '0' && c <= '9')
+        return CC_DIGIT;
+    if (c >= 'A' && c <= 'Z')
+        return CC_UPPER;
+    if (c >= 'a' && c <= 'z')
+        return CC_LOWER;
+    if (c >= 0x21 && c <= 0x7E)
+        return CC_PUNCT;
+    if (c < 0x20 || c == 0x7F)
+        return CC_CONTROL;
     return 0;
 }
 
 constexpr std::array<std::uint8_t, 256> make_classes() {
     std::array<std::uint8_t, 256> bits{};
-    for (int c = 0; c < 256; ++c) bits[c] = class_of(c);
+    for (int c = 0; c < 256; ++c)
+        bits[c] = class_of(c);
     return bits;
 }
 
@@ -30,7 +37,8 @@ constexpr std::array<std::uint8_t, 256> make_classes() {
 constinit const std::array<std::uint8_t, 256> char_class = make_classes();
 
 void txt_upper(char* text) {
-    for (; *text != '\0'; ++text) *text = to_upper(*text);
+    for (; *text != '\0'; ++text)
+        *text = to_upper(*text);
 }
 
 // Over a known length the loop has no NUL test, so the compiler can work
@@ -43,21 +51,25 @@ void txt_upper(char* text, std::size_t length) {
 }
 
 void txt_upper(std::string& text) {
-    for (char& c : text) c = to_upper(c);
+    for (char& c : text)
+        c = to_upper(c);
 }
 
 const char* txt_skip_space(const char* text) {
-    while (*text != '\0' && is_space(*text)) ++text;
+    while (*text != '\0' && is_space(*text))
+        ++text;
     return text;
 }
 
 char* txt_skip_space(char* text) {
-    while (*text != '\0' && is_space(*text)) ++text;
+    while (*text != '\0' && is_space(*text))
+        ++text;
     return text;
 }
 
 const char* txt_skip_word(const char* text) {
-    while (*text != '\0' && !is_space(*text)) ++text;
+    while (*text != '\0' && !is_space(*text))
+        ++text;
     return text;
 }
 
@@ -66,7 +78,8 @@ const char* txt_skip_word(const char* text) {
 void txt_split_path(std::string& directory, std::string& name, std::string& path) {
     txt_upper(path);
     std::size_t sep = path.rfind('\\');
-    if (sep == std::string::npos) sep = path.rfind(':');
+    if (sep == std::string::npos)
+        sep = path.rfind(':');
     if (sep == std::string::npos) {
         directory.clear();
         name = path.substr(0, FILE_NAME_MAX);
@@ -85,15 +98,18 @@ void txt_split_path(std::string& directory, std::string& name, char* path) {
 int txt_default_extension(std::string& path, std::string_view extension, std::size_t limit) {
     std::size_t sep = path.rfind('\\');
     std::size_t name_start = sep == std::string::npos ? 0 : sep + 1;
-    if (path.find('.', name_start) != std::string::npos) return -2;
-    if (path.size() + 1 + extension.size() > limit) return -1;
+    if (path.find('.', name_start) != std::string::npos)
+        return -2;
+    if (path.size() + 1 + extension.size() > limit)
+        return -1;
     path += '.';
     path += extension;
     return -2;
 }
 
 void txt_copy(char* dst, std::size_t size, std::string_view src) {
-    if (size == 0) return;
+    if (size == 0)
+        return;
     std::size_t n = std::min(src.size(), size - 1);
     std::memcpy(dst, src.data(), n);
     dst[n] = '\0';

@@ -24,10 +24,18 @@ enum CharClassBits : std::uint8_t {
 /// The class bits of every byte value; bytes 0x80 to 0xFF have none.
 extern const std::array<std::uint8_t, 256> char_class;
 
-inline bool is_space(char c) { return char_class[static_cast<unsigned char>(c)] & CC_SPACE; }
-inline bool is_digit(char c) { return char_class[static_cast<unsigned char>(c)] & CC_DIGIT; }
-inline bool is_upper(char c) { return char_class[static_cast<unsigned char>(c)] & CC_UPPER; }
-inline bool is_lower(char c) { return char_class[static_cast<unsigned char>(c)] & CC_LOWER; }
+inline bool is_space(char c) {
+    return char_class[static_cast<unsigned char>(c)] & CC_SPACE;
+}
+inline bool is_digit(char c) {
+    return char_class[static_cast<unsigned char>(c)] & CC_DIGIT;
+}
+inline bool is_upper(char c) {
+    return char_class[static_cast<unsigned char>(c)] & CC_UPPER;
+}
+inline bool is_lower(char c) {
+    return char_class[static_cast<unsigned char>(c)] & CC_LOWER;
+}
 inline bool is_alpha(char c) {
     return char_class[static_cast<unsigned char>(c)] & (CC_UPPER | CC_LOWER);
 }
@@ -38,7 +46,9 @@ inline bool is_xdigit(char c) {
     return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 /// Upper-cases "a" to "z" only.
-inline char to_upper(char c) { return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char to_upper(char c) {
+    return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
 /// Upper-cases "a" to "z" of a NUL-terminated text in place.
 void txt_upper(char* text);
 void txt_upper(std::string& text);

@@ -6,7 +6,8 @@ namespace zs {
 namespace {
 
 TEST(CharClass, HighBytesBelongToNoClass) {
-    for (int c = 0x80; c < 0x100; ++c) EXPECT_EQ(char_class[c], 0) << c;
+    for (int c = 0x80; c < 0x100; ++c)
+        EXPECT_EQ(char_class[c], 0) << c;
     EXPECT_TRUE(is_space('\t'));
     EXPECT_TRUE(is_space('\r'));
     EXPECT_FALSE(is_space('\x85'));

@@ -44,11 +44,14 @@ bool starts_with(const char* argument, const char* name) {
 
 int parse_argument(const char* argument, std::string_view prefixes, const FlagSpec* switches,
                    const TextFlagSpec* texts) {
-    if (*argument == '\0') return CMD_OK;
+    if (*argument == '\0')
+        return CMD_OK;
     bool positional = prefixes.find(*argument) == std::string_view::npos;
     int status = cmd_apply_switch(argument, switches);
-    if (status == CMD_NOT_MATCHED) status = cmd_apply_text(argument, texts, positional);
-    if (status == CMD_NOT_MATCHED) status = cmd_report(CMD_UNKNOWN_FLAG, argument);
+    if (status == CMD_NOT_MATCHED)
+        status = cmd_apply_text(argument, texts, positional);
+    if (status == CMD_NOT_MATCHED)
+        status = cmd_report(CMD_UNKNOWN_FLAG, argument);
     return status;
 }
 
@@ -62,7 +65,8 @@ bool fold(int status, int& result) {
         result = status;
         return true;
     }
-    if (status != CMD_OK) result = status;
+    if (status != CMD_OK)
+        result = status;
     return false;
 }
 
@@ -83,7 +87,8 @@ int cmd_parse_args(int argc, const char* const* argv, std::string_view prefixes,
     current_callback = callback;
     int result = CMD_OK;
     for (int i = 1; i < argc; ++i)
-        if (fold(parse_argument(argv[i], prefixes, switches, texts), result)) break;
+        if (fold(parse_argument(argv[i], prefixes, switches, texts), result))
+            break;
     return result;
 }
 
@@ -97,12 +102,15 @@ int cmd_parse_string(std::string_view text, std::string_view prefixes, const Fla
     std::size_t pos = 0;
     while (pos < work.size()) {
         std::size_t start = work.find_first_not_of(" \t\n", pos);
-        if (start == std::string::npos) break;
+        if (start == std::string::npos)
+            break;
         std::size_t end = work.find_first_of(" \t\n", start);
-        if (end == std::string::npos) end = work.size();
+        if (end == std::string::npos)
+            end = work.size();
         std::string argument = work.substr(start, end - start);
         pos = end;
-        if (fold(parse_argument(argument.c_str(), prefixes, switches, texts), result)) break;
+        if (fold(parse_argument(argument.c_str(), prefixes, switches, texts), result))
+            break;
     }
     return result;
 }
@@ -111,17 +119,21 @@ int cmd_parse_env(const char* variable, std::string_view prefixes, const FlagSpe
                   const TextFlagSpec* texts, CmdCallback callback) {
     current_callback = callback;
     std::optional<std::string> value = host().get_env(variable);
-    if (!value) return CMD_OK;
+    if (!value)
+        return CMD_OK;
     return cmd_parse_string(*value, prefixes, switches, texts, callback);
 }
 
 // The first row whose name begins the argument is the match; types 1 to 3
 // allow no further characters and type 4 one ("+" or "-").
 int cmd_apply_switch(const char* argument, const FlagSpec* switches) {
-    if (switches == nullptr) return CMD_NOT_MATCHED;
+    if (switches == nullptr)
+        return CMD_NOT_MATCHED;
     const FlagSpec* row = switches;
-    while (row->type != FLAG_END && !starts_with(argument, row->name)) ++row;
-    if (row->type == FLAG_END) return CMD_NOT_MATCHED;
+    while (row->type != FLAG_END && !starts_with(argument, row->name))
+        ++row;
+    if (row->type == FLAG_END)
+        return CMD_NOT_MATCHED;
     const char* rest = argument + std::strlen(row->name);
     std::size_t rest_length = std::strlen(rest);
     if ((row->type >= FLAG_TOGGLE && row->type <= FLAG_SET_ALT && rest_length > 0) ||
@@ -154,11 +166,12 @@ int cmd_apply_switch(const char* argument, const FlagSpec* switches) {
                 rest += 2;
                 base = 16;
             }
-            const char* end = row->type == FLAG_INT16
-                                  ? txt_parse_int16(rest, target16, base)
-                                  : txt_parse_int32(rest, static_cast<std::int32_t*>(row->target),
-                                                    base);
-            if (end == nullptr) return cmd_report(CMD_BAD_NUMBER, row->name);
+            const char* end =
+                row->type == FLAG_INT16
+                    ? txt_parse_int16(rest, target16, base)
+                    : txt_parse_int32(rest, static_cast<std::int32_t*>(row->target), base);
+            if (end == nullptr)
+                return cmd_report(CMD_BAD_NUMBER, row->name);
             break;
         }
         case FLAG_HELP:
@@ -170,27 +183,31 @@ int cmd_apply_switch(const char* argument, const FlagSpec* switches) {
 }
 
 int cmd_apply_text(const char* argument, const TextFlagSpec* texts, bool positional) {
-    if (texts == nullptr) return CMD_NOT_MATCHED;
+    if (texts == nullptr)
+        return CMD_NOT_MATCHED;
     const TextFlagSpec* row = texts;
     for (; row->max_count != 0; ++row) {
         bool is_positional_row = row->name[0] == '\0';
-        if (is_positional_row && !positional) continue;
-        if (starts_with(argument, row->name)) break;
+        if (is_positional_row && !positional)
+            continue;
+        if (starts_with(argument, row->name))
+            break;
     }
-    if (row->max_count == 0) return CMD_NOT_MATCHED;
+    if (row->max_count == 0)
+        return CMD_NOT_MATCHED;
     bool is_positional_row = row->name[0] == '\0';
     const char* text = argument + std::strlen(row->name);
     if (std::strlen(text) >= row->max_length)
         return is_positional_row ? cmd_report(CMD_ARGUMENT_TOO_LONG)
                                  : cmd_report(CMD_TEXT_TOO_LONG, row->name);
-    if (*text == '\0') return cmd_report(CMD_NO_TEXT, argument);
+    if (*text == '\0')
+        return cmd_report(CMD_NO_TEXT, argument);
     try {
         if (row->max_count > 0) {
             if (row->list->size() >= static_cast<std::size_t>(row->max_count))
-                return is_positional_row
-                           ? cmd_report(CMD_TOO_MANY_ARGUMENTS)
-                           : cmd_report(CMD_TOO_MANY_FLAGS, static_cast<int>(row->max_count),
-                                        row->name);
+                return is_positional_row ? cmd_report(CMD_TOO_MANY_ARGUMENTS)
+                                         : cmd_report(CMD_TOO_MANY_FLAGS,
+                                                      static_cast<int>(row->max_count), row->name);
             row->list->emplace_back(text);
         } else if (row->max_count == TEXT_REPLACE) {
             *row->single = text;

@@ -69,8 +69,8 @@ struct TextFlagSpec {
 };
 
 /// The callback, of the form of `diag_callback`.
-using CmdCallback = void (*)(int code, int severity, std::string_view file_name,
-                             std::int32_t line, std::string_view text);
+using CmdCallback = void (*)(int code, int severity, std::string_view file_name, std::int32_t line,
+                             std::string_view text);
 
 /// The flag parser's message table, ended by a row of code 0.
 extern const MessageEntry cmd_messages[];

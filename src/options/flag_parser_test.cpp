@@ -26,7 +26,7 @@ void capture(int code, int severity, std::string_view file, std::int32_t line,
 }
 
 class FlagParser : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         messages.clear();
         settings_reset();
@@ -92,9 +92,8 @@ TEST_F(FlagParser, NumbersInDecimalAndHex) {
         int status;
         int value;
     } rows[] = {
-        {"-c0x50", CMD_OK, 80}, {"-c0x84", CMD_OK, 132}, {"-c0x", -10005, 0},
-        {"-c", -10005, 0},      {"-c40000", -10005, 1},  {"-c-5", CMD_OK, -5},
-        {"-T0", CMD_OK, 10},
+        {"-c0x50", CMD_OK, 80}, {"-c0x84", CMD_OK, 132}, {"-c0x", -10005, 0}, {"-c", -10005, 0},
+        {"-c40000", -10005, 1}, {"-c-5", CMD_OK, -5},    {"-T0", CMD_OK, 10},
     };
     for (const Row& r : rows) {
         messages.clear();

@@ -13,9 +13,12 @@ bool is_number_space(char c) {
 }
 
 int digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -25,23 +28,29 @@ const char* parse(const char* text, int base, bool allow_sign, std::uint64_t lim
                   std::int64_t& value, bool& overflow) {
     value = 0;
     overflow = false;
-    if (base < 2 || base > 32) return nullptr;
+    if (base < 2 || base > 32)
+        return nullptr;
     const char* p = text;
-    while (is_number_space(*p)) ++p;
+    while (is_number_space(*p))
+        ++p;
     bool negative = false;
     if (allow_sign && *p == '-') {
-        if (base != 10) return nullptr;
+        if (base != 10)
+            return nullptr;
         negative = true;
         ++p;
     }
-    if (*p == '\0') return nullptr;
-    if (*p == ' ' || *p == '\t') return p;
+    if (*p == '\0')
+        return nullptr;
+    if (*p == ' ' || *p == '\t')
+        return p;
     std::uint64_t v = 0;
-    const std::uint64_t max_before_digit = (limit - static_cast<std::uint64_t>(base)) /
-                                           static_cast<std::uint64_t>(base);
+    const std::uint64_t max_before_digit =
+        (limit - static_cast<std::uint64_t>(base)) / static_cast<std::uint64_t>(base);
     for (; *p != '\0' && *p != ' ' && *p != '\t'; ++p) {
         int d = digit_value(*p);
-        if (d < 0 || d >= base) return nullptr;
+        if (d < 0 || d >= base)
+            return nullptr;
         if (v > max_before_digit) {
             overflow = true;
             return nullptr;

@@ -13,21 +13,11 @@ TEST(ParseInt16, Table) {
         int value;      // result after the call (0 or 1 on failure)
         int end_index;  // where the number ended, on success
     } rows[] = {
-        {"32759", 10, true, 32759, 5},
-        {"32760", 10, false, 1, 0},
-        {"-12", 16, false, 0, 0},
-        {"12x", 10, false, 0, 0},
-        {"12 x", 10, true, 12, 2},
-        {"  -42\t", 10, true, -42, 5},
-        {"- 5", 10, true, 0, 1},
-        {"", 10, false, 0, 0},
-        {"-", 10, false, 0, 0},
-        {"ff", 16, true, 255, 2},
-        {"FF", 16, true, 255, 2},
-        {"g", 16, false, 0, 0},
-        {"10", 1, false, 0, 0},
-        {"10", 33, false, 0, 0},
-        {"v", 32, true, 31, 1},
+        {"32759", 10, true, 32759, 5}, {"32760", 10, false, 1, 0}, {"-12", 16, false, 0, 0},
+        {"12x", 10, false, 0, 0},      {"12 x", 10, true, 12, 2},  {"  -42\t", 10, true, -42, 5},
+        {"- 5", 10, true, 0, 1},       {"", 10, false, 0, 0},      {"-", 10, false, 0, 0},
+        {"ff", 16, true, 255, 2},      {"FF", 16, true, 255, 2},   {"g", 16, false, 0, 0},
+        {"10", 1, false, 0, 0},        {"10", 33, false, 0, 0},    {"v", 32, true, 31, 1},
         {"\n7", 10, true, 7, 2},
     };
     for (const Row& r : rows) {

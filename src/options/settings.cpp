@@ -53,16 +53,11 @@ const FlagSpec switch_flags[] = {
 };
 
 const TextFlagSpec text_flags[] = {
-    {2, "", nullptr, &input_files, 128},
-    {2, "-b", nullptr, &output_bld_files, 128},
-    {8, "-d", nullptr, &source_paths, 100},
-    {8, "-s", nullptr, &lex_paths, 100},
-    {8, "-r", nullptr, &start_procedures, 14},
-    {16, "-l", nullptr, &lex_names, 14},
-    {16, "-D", nullptr, &define_names, 32},
-    {16, "-U", nullptr, &undefine_names, 32},
-    {16, "-I", nullptr, &include_paths, 32},
-    {0, nullptr, nullptr, nullptr, 0},
+    {2, "", nullptr, &input_files, 128},       {2, "-b", nullptr, &output_bld_files, 128},
+    {8, "-d", nullptr, &source_paths, 100},    {8, "-s", nullptr, &lex_paths, 100},
+    {8, "-r", nullptr, &start_procedures, 14}, {16, "-l", nullptr, &lex_names, 14},
+    {16, "-D", nullptr, &define_names, 32},    {16, "-U", nullptr, &undefine_names, 32},
+    {16, "-I", nullptr, &include_paths, 32},   {0, nullptr, nullptr, nullptr, 0},
 };
 
 void settings_reset() {
@@ -77,9 +72,9 @@ void settings_reset() {
     source_kind = SOURCE_ZEL;
     odb_threshold = 10;
     print_columns = 80;
-    for (auto* list : {&input_files, &output_bld_files, &source_paths, &lex_paths,
-                       &start_procedures, &lex_names, &define_names, &undefine_names,
-                       &include_paths})
+    for (auto* list :
+         {&input_files, &output_bld_files, &source_paths, &lex_paths, &start_procedures, &lex_names,
+          &define_names, &undefine_names, &include_paths})
         list->clear();
 }
 

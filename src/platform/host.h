@@ -47,7 +47,7 @@ struct DirEntry {
 /// dropped and a Ctrl-Z byte ends the file. The whole text is held in
 /// memory, so reading a line costs no system call.
 class InputFile {
-public:
+  public:
     virtual ~InputFile() = default;
     /// Reads as `fgets` does: at most size - 1 bytes up to and including the
     /// next '\n', then a NUL. Returns false at the end of the file (nothing
@@ -66,7 +66,7 @@ public:
 /// A text file opened for writing (created or emptied). Text is written as
 /// given, with LF line ends.
 class OutputFile {
-public:
+  public:
     virtual ~OutputFile() = default;
     /// Appends bytes; false if the write failed.
     virtual bool write(std::string_view bytes) = 0;
@@ -82,7 +82,7 @@ struct ExitRequest {
 
 /// The operating system as the program sees it.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     /// Writes bytes to standard output (the console).
@@ -126,9 +126,12 @@ Host& host();
 Host* set_host(Host* h);
 
 /// Shorthands for the heap of the current host.
-inline void* plat_alloc(std::size_t size) { return host().allocate(size); }
+inline void* plat_alloc(std::size_t size) {
+    return host().allocate(size);
+}
 inline void plat_free(void* block) {
-    if (block != nullptr) host().release(block);
+    if (block != nullptr)
+        host().release(block);
 }
 /// Ends the program through the current host (which may throw instead).
 [[noreturn]] inline void plat_exit(int status) {
