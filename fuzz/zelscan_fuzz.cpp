@@ -13,6 +13,8 @@
 // Run for example:
 //   ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz/zelscan_fuzz -dict=fuzz/zelscan.dict
 //       -timeout=10 -rss_limit_mb=2048 -max_total_time=300 CORPUS fuzz/seeds
+#include <sanitizer/common_interface_defs.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -105,6 +107,8 @@ class FuzzHost : public zs::FakeHost {
         void* block = FakeHost::allocate(size);
         if (block != nullptr)
             blocks_.insert(block);
+        else if (std::getenv("ZS_FUZZ_SHOW") != nullptr)
+            __sanitizer_print_stack_trace();  // where the failed request was made
         return block;
     }
     void release(void* block) override {
@@ -154,6 +158,21 @@ bool pages_level(const zs::FakeHost& fake, long columns) {
         lines = count;
     }
     return true;
+}
+
+// The fatal message of an exhausted heap: the model's, the preprocessor's
+// or the flag parser's; a function-like #define that finds no memory is
+// refused as a bad definition, also fatal.
+bool ends_by_no_memory(const std::string& out) {
+    if (ends_with(out, "Insufficent memory to continue\n\n") ||
+        ends_with(out, "Insufficent memory to run pre-processor\n\n") ||
+        ends_with(out, "Not enough memory to parse command line\n\n"))
+        return true;
+    if (!ends_with(out, "'\n\n"))
+        return false;
+    const std::size_t line = out.rfind('\n', out.size() - 3);
+    return out.find(": Bad macro definition for '", line == std::string::npos ? 0 : line) !=
+           std::string::npos;
 }
 
 // What a run leaves: its console and every file, written or given.
@@ -217,9 +236,7 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
         (!ends_with_success(fake.out) || fake.out.find("\nError ") != std::string::npos))
         std::abort();  // a success that is not reported as one, or an error reported as success
     if (fail_at != 0 && fake.allocations() >= fail_at &&
-        (status != 2 || !(ends_with(fake.out, "Insufficent memory to continue\n\n") ||
-                          ends_with(fake.out, "Insufficent memory to run pre-processor\n\n") ||
-                          ends_with(fake.out, "Not enough memory to parse command line\n\n"))))
+        (status != 2 || !ends_by_no_memory(fake.out)))
         std::abort();  // an exhausted heap must be fatal
     if (!message_texts_fit(fake.out))
         std::abort();
