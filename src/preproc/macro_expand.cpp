@@ -114,20 +114,21 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
     int written = 0;
     output[0] = '\0';
     while (*input != '\0') {
+        // Most of a line is punctuation that expansion leaves alone: it is
+        // copied as it stands, as far as the room allows. White space is
+        // kept whole unless compact, and a run of it copied a character at a
+        // time is the same run (and fails the line exactly when the run as
+        // one token would not fit).
+        while (written < room - 1 &&
+               (pp_is_plain_char(*input) || (!pp->compact && pp_is_token_space(*input))))
+            output[written++] = *input++;
+        output[written] = '\0';
+        if (*input == '\0')
+            break;
         char* out = output + written;
         const int room_left = room - written;
         if (room_left <= 1)
             return PP_LINE_FAILED;
-        if (pp_is_plain_char(*input) || (!pp->compact && pp_is_token_space(*input))) {
-            // Most of a line is punctuation that expansion leaves alone. White
-            // space is kept whole unless compact, and a run of it copied a
-            // character at a time is the same run (and fails the line exactly
-            // when the run as one token would not fit).
-            *out++ = *input++;
-            *out = '\0';
-            ++written;
-            continue;
-        }
         int length = 0;
         PpToken kind = pp_scan_token(input, out, room_left - 1, pp->compact, pp->c_quotes, &length);
         switch (kind) {
