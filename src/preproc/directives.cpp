@@ -146,6 +146,34 @@ int pp_dir_line(Preprocessor* pp, char* text, int) {
     return PP_OK;
 }
 
+namespace {
+
+// Drops the lines of a false branch of the innermost level, nested levels
+// whole, up to its #endif (the level closes) or, when `stop_at_else`, its
+// #else (the level's second branch is read).
+int skip_branch(Preprocessor* pp, bool stop_at_else) {
+    char line[PP_LINE_SIZE];
+    for (;;) {
+        int status = pp_read_physical_line(pp, line);
+        if (status != PP_OK)
+            return status;
+        int d = pp_line_directive(line);
+        if (is_if_family(d)) {
+            status = pp_skip_block(pp, line);
+            if (status < 0)
+                return status;
+        } else if (d == PP_DIR_ELSE && stop_at_else) {
+            pp->before_else[pp->if_depth] = 0;
+            return PP_OK;
+        } else if (d == PP_DIR_ENDIF) {
+            --pp->if_depth;
+            return PP_OK;
+        }
+    }
+}
+
+}  // namespace
+
 // Rule: open a level, then for a false condition drop lines up to this
 // level's #else (its second branch is read) or #endif (the level closes).
 // Traps: the level is open while skipping, so the end of the input inside
@@ -159,24 +187,7 @@ int pp_dir_if(Preprocessor* pp, char* text, int index) {
     pp->before_else[pp->if_depth] = 1;
     if (condition)
         return PP_OK;
-    char line[PP_LINE_SIZE];
-    for (;;) {
-        int status = pp_read_physical_line(pp, line);
-        if (status != PP_OK)
-            return status;
-        int d = pp_line_directive(line);
-        if (is_if_family(d)) {
-            status = pp_skip_block(pp, line);
-            if (status < 0)
-                return status;
-        } else if (d == PP_DIR_ELSE) {
-            pp->before_else[pp->if_depth] = 0;
-            return PP_OK;
-        } else if (d == PP_DIR_ENDIF) {
-            --pp->if_depth;
-            return PP_OK;
-        }
-    }
+    return skip_branch(pp, true);
 }
 
 int pp_dir_else(Preprocessor* pp, char*, int) {
@@ -184,21 +195,7 @@ int pp_dir_else(Preprocessor* pp, char*, int) {
         pp_report(pp, PP_MSG_ELSE_UNMATCHED);
         return PP_OK;
     }
-    char line[PP_LINE_SIZE];
-    for (;;) {
-        int status = pp_read_physical_line(pp, line);
-        if (status != PP_OK)
-            return status;
-        int d = pp_line_directive(line);
-        if (is_if_family(d)) {
-            status = pp_skip_block(pp, line);
-            if (status < 0)
-                return status;
-        } else if (d == PP_DIR_ENDIF) {
-            --pp->if_depth;
-            return PP_OK;
-        }
-    }
+    return skip_branch(pp, false);
 }
 
 int pp_dir_endif(Preprocessor* pp, char*, int) {
