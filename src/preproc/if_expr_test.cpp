@@ -115,6 +115,15 @@ TEST(IfExpr, ValuesAndStatuses) {
         {"-(-(1))", PPX_OK, 1},
         {"(-3)", PPX_OK, -3},
         {"(1)-1", PPX_OK, 0},
+        // Longest match first, and "-" read by what is expected.
+        {"!=1", PPX_OPERAND_EXPECTED, 0},
+        {"1 !=! 0", PPX_OK, 0},
+        {"1 <=- 1", PPX_OK, 0},
+        {"1<-1", PPX_OK, 0},
+        {"2>=-2", PPX_OK, -1},
+        {"1--1", PPX_OK, 2},
+        {"!-0", PPX_OK, 1},
+        {"~-1", PPX_OK, 0},
         // Truth values: comparisons give -1, && || ! give 1.
         {"(2 > 1) * 5", PPX_OK, -5},
         {"(1 != 2) & 255", PPX_OK, 255},
