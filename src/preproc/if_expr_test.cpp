@@ -296,6 +296,9 @@ TEST(IfExpr, StackLimits) {
     };
     EXPECT_EQ(eval(chain(30), value), PPX_OK);
     EXPECT_EQ(value, 30);
+    EXPECT_EQ(eval(chain(32), value), PPX_OK);  // 62 operators pending
+    EXPECT_EQ(value, 32);
+    EXPECT_EQ(eval(chain(33), value), PPX_TOO_COMPLEX);
     std::string many;  // left grouping reduces as it goes: any length evaluates
     for (int i = 0; i < 70; ++i)
         many += "1+";
