@@ -216,6 +216,7 @@ TEST(IfExpr, ValuesAndStatuses) {
         {"((1) 2", PPX_OPERATOR_EXPECTED, 0},
         // Empty and trailing or misplaced operators.
         {"\r\n\v\f", PPX_EMPTY, 0},
+        {"\f1\v+\r2\n", PPX_OK, 3},
         {"-", PPX_OPERAND_EXPECTED, 0},
         {"!", PPX_OPERAND_EXPECTED, 0},
         {"1 *", PPX_OPERAND_EXPECTED, 0},
