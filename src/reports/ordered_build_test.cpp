@@ -11,28 +11,19 @@
 #include "options/settings.h"
 #include "platform/fake_host.h"
 #include "reports/popularity.h"
+#include "test_support.h"
 
 namespace zs {
 namespace {
 
-class OrderedBuild : public ::testing::Test {
+class OrderedBuild : public ProgramTest {
   protected:
     void SetUp() override {
-        diag_reset();
-        settings_reset();
-        mdl_reset();
-        inp_reset();
+        ProgramTest::SetUp();
         mdl_create_name_arena();
         report_base_names[0] = "FIRST";
         report_base_names[1] = "SECOND";
         fake.clock = DateTime{31, 12, 2026, 23, 59};
-    }
-    void TearDown() override {
-        chk_walk_reset();
-        inp_reset();
-        mdl_reset();
-        settings_reset();
-        diag_reset();
     }
 
     void source(std::uint16_t list, const char* path, const char* extension, const char* alias,
@@ -44,9 +35,6 @@ class OrderedBuild : public ::testing::Test {
         p->call_count = calls;
         entry->first_procedure = p;
     }
-
-    FakeHost fake;
-    ScopedHost scope{&fake};
 };
 
 // Input 0 is a BLD list with a title, input 1 an OLL list without one.

@@ -10,28 +10,19 @@
 #include "options/input_lists.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
+#include "test_support.h"
 
 namespace zs {
 namespace {
 
-class Popularity : public ::testing::Test {
+class Popularity : public ProgramTest {
   protected:
     void SetUp() override {
-        diag_reset();
-        settings_reset();
-        mdl_reset();
-        inp_reset();
+        ProgramTest::SetUp();
         mdl_create_name_arena();
         input_files = {"PROG"};
         report_base_names[0] = "PROG";
         fake.clock = DateTime{1, 2, 2027, 9, 5};
-    }
-    void TearDown() override {
-        chk_walk_reset();
-        inp_reset();
-        mdl_reset();
-        settings_reset();
-        diag_reset();
     }
 
     // A source entry of input `list` whose first procedure is `name` with
@@ -56,9 +47,6 @@ class Popularity : public ::testing::Test {
         }
         return paths;
     }
-
-    FakeHost fake;
-    ScopedHost scope{&fake};
 };
 
 // Ties keep their order (also a procedure at 10 calls beside an ODB file
