@@ -77,22 +77,22 @@ const char* txt_skip_word(const char* text) {
 // cut to 13 characters and the directory (separator included) to 99.
 void txt_split_path(std::string& directory, std::string& name, std::string& path) {
     txt_upper(path);
-    std::size_t sep = path.rfind('\\');
-    if (sep == std::string::npos)
-        sep = path.rfind(':');
-    if (sep == std::string::npos) {
-        directory.clear();
-        name = path.substr(0, FILE_NAME_MAX);
-    } else {
-        directory = path.substr(0, std::min(sep + 1, DIR_MAX));
-        name = path.substr(sep + 1, FILE_NAME_MAX);
-    }
+    const std::size_t start = txt_name_start(path);
+    directory = path.substr(0, std::min(start, DIR_MAX));
+    name = path.substr(start, FILE_NAME_MAX);
 }
 
 void txt_split_path(std::string& directory, std::string& name, char* path) {
+    txt_upper(path);
     std::string copy(path);
     txt_split_path(directory, name, copy);
-    std::memcpy(path, copy.data(), copy.size());
+}
+
+std::size_t txt_name_start(std::string_view path) {
+    std::size_t sep = path.rfind('\\');
+    if (sep == std::string_view::npos)
+        sep = path.rfind(':');
+    return sep == std::string_view::npos ? 0 : sep + 1;
 }
 
 int txt_default_extension(std::string& path, std::string_view extension, std::size_t limit) {

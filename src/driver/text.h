@@ -70,7 +70,11 @@ inline constexpr std::size_t PATH_MAX_CHARS = 127;
 /// Upper-cases `path` in place and splits it at the last '\' (else the last
 /// ':'): the directory (up to and including the separator, at most 99
 /// characters) and the name (at most 13).
+/// The same on a NUL-terminated path, upper-cased in place.
 void txt_split_path(std::string& directory, std::string& name, char* path);
+/// Where the name part of a path begins: after its last '\', else after
+/// its last ':', else at 0.
+std::size_t txt_name_start(std::string_view path);
 void txt_split_path(std::string& directory, std::string& name, std::string& path);
 
 /// Appends "." and `extension` when the file-name part of `path` has no

@@ -456,7 +456,7 @@ void decl_loadm(const Token* loadm) {
     if (name.empty())
         return;  // a number or "": no module is named
 
-    const std::string default_extension = source_kind == SOURCE_ZEL ? "ZEL" : "PPO";
+    const std::string default_extension = inp_source_extension();
     const std::size_t dot = name.find('.');
     if (dot == std::string::npos) {
         name += '.' + default_extension;

@@ -8,26 +8,12 @@
 #include "model/model.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
+#include "test_support.h"
 
 namespace zs {
 namespace {
 
-class KeywordTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        settings_reset();
-        kw_reset();
-        diag_reset();
-        current_preprocessor = nullptr;
-    }
-    void TearDown() override {
-        settings_reset();
-        kw_reset();
-        diag_reset();
-    }
-    FakeHost fake;
-    ScopedHost scope{&fake};
-};
+class KeywordTest : public ProgramTest {};
 
 TEST_F(KeywordTest, EveryRowIsFoundThroughItsGroup) {
     int rows = 0;

@@ -11,6 +11,7 @@
 #include "options/settings.h"
 #include "platform/fake_host.h"
 #include "preproc/preprocessor.h"
+#include "test_support.h"
 
 namespace zs {
 namespace {
@@ -104,23 +105,7 @@ std::string tokenize(std::string line, int mode = TOK_MODE_SOURCE) {
     return dump_level(token_list, nullptr);
 }
 
-class TokenizerTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        settings_reset();
-        kw_reset();
-        diag_reset();
-        current_preprocessor = nullptr;
-    }
-    void TearDown() override {
-        tok_release();
-        settings_reset();
-        kw_reset();
-        diag_reset();
-    }
-    FakeHost fake;
-    ScopedHost scope{&fake};
-};
+class TokenizerTest : public ProgramTest {};
 
 struct Case {
     const char* line;

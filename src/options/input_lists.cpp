@@ -49,16 +49,9 @@ constexpr std::uint8_t SKIPPED_ATTRIBUTES =
 // Splits at the last '\' (else the last ':') as `txt_split_path` does, but
 // keeps both parts whole. `path` is upper case already.
 void split_whole(const std::string& path, std::string& directory, std::string& name) {
-    std::size_t sep = path.rfind('\\');
-    if (sep == std::string::npos)
-        sep = path.rfind(':');
-    if (sep == std::string::npos) {
-        directory.clear();
-        name = path;
-    } else {
-        directory = path.substr(0, sep + 1);
-        name = path.substr(sep + 1);
-    }
+    const std::size_t start = txt_name_start(path);
+    directory = path.substr(0, start);
+    name = path.substr(start);
 }
 
 // One "%<width>s" conversion: skips white space, then takes at most `width`
@@ -111,11 +104,19 @@ std::string find_bld_source(const std::string& path, const std::string& name) {
     return std::string();
 }
 
-const char* module_extension() {
+}  // namespace
+
+const char* inp_source_extension() {
     return source_kind == SOURCE_ZEL ? "ZEL" : "PPO";
 }
 
-}  // namespace
+const char* inp_input_extension() {
+    if (input_format == INPUT_BLD)
+        return "BLD";
+    if (input_format == INPUT_MODULE)
+        return inp_source_extension();
+    return "OLL";
+}
 
 // Inputs are counted afresh on each turn: a flag line of the first list
 // may add the second input file, which is then read too. The name is
@@ -127,11 +128,7 @@ void inp_read_lists() {
         txt_upper(input_files[i]);
         std::string name = input_files[i].substr(0, INPUT_NAME_MAX);
 
-        const char* extension = "OLL";
-        if (input_format == INPUT_BLD)
-            extension = "BLD";
-        if (input_format == INPUT_MODULE)
-            extension = module_extension();
+        const char* extension = inp_input_extension();
         txt_default_extension(name, extension, INPUT_PATH_LIMIT);
 
         if (input_format == INPUT_MODULE) {
@@ -229,7 +226,7 @@ void inp_read_bld(Preprocessor* pp, std::uint16_t list_index) {
 
         const std::size_t dot = name.find('.');
         if (name.compare(dot, std::string::npos, ".OB3") == 0)
-            name.replace(dot + 1, std::string::npos, module_extension());
+            name.replace(dot + 1, std::string::npos, inp_source_extension());
         std::string path = directory + name;
 
         const std::string_view from_dot = std::string_view(name).substr(dot);

@@ -63,6 +63,13 @@ extern std::string list_headers[2];
 /// first list may add the second). Findings go to the diagnostics.
 void inp_read_lists();
 
+/// The extension of a source file of the chosen kind: "ZEL" with -fzel,
+/// "PPO" with -fppo (a module input, an OB3 or ZOB object, a LOADM name).
+const char* inp_source_extension();
+/// The default extension of an input file in the input format in force:
+/// "OLL", "BLD", or for a module the source extension.
+const char* inp_input_extension();
+
 /// Reads the lines of an opened OLL list for input `list_index`.
 void inp_read_oll(Preprocessor* pp, std::uint16_t list_index);
 /// Reads the lines of an opened BLD list for input `list_index`.

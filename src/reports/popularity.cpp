@@ -81,13 +81,7 @@ void sort_by_order_count() {
 std::string rpt_input_name(std::size_t input_index) {
     std::string name = input_files[input_index];
     txt_upper(name);
-    const char* extension = "OLL";
-    if (input_format == INPUT_BLD) {
-        extension = "BLD";
-    } else if (input_format == INPUT_MODULE) {
-        extension = source_kind == SOURCE_ZEL ? "ZEL" : "PPO";
-    }
-    txt_default_extension(name, extension, PATH_MAX_CHARS);
+    txt_default_extension(name, inp_input_extension(), PATH_MAX_CHARS);
     return name;
 }
 
