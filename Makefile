@@ -3,10 +3,11 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 SAN_BUILD := build-sanitize
+TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo test test-sanitize bench fuzz format clean
+.PHONY: all demo test test-sanitize test-tsan bench fuzz format clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,7 +27,14 @@ test: all
 test-sanitize:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZS_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Every case in one process, one after another and on several threads at
+# once, each on its own session: ThreadSanitizer must find nothing.
+test-tsan:
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZS_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target session_runs
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/session_runs
 
 bench:
 	cmake -S . -B $(BUILD) -DZS_BENCH=ON
@@ -37,8 +45,10 @@ fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZS_FUZZ=ON -DZS_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
+# The project's own sources only: the case fixtures under tests/cases are
+# inputs whose bytes the cases depend on.
 format:
-	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench fuzz -path tests/cases -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

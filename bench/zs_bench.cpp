@@ -22,8 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
+#include "base/console_printer.h"
+#include "base/diagnostics.h"
+#include "model/program.h"
 #include "model/tokenizer.h"
+#include "options/settings.h"
 #include "platform/host.h"
 #include "preproc/preprocessor.h"
 
@@ -52,10 +55,6 @@ class MemoryHost : public zs::Host {
     zs::DateTime now() override { return {}; }
     void* allocate(std::size_t size) override { return std::malloc(size); }
     void release(void* block) override { std::free(block); }
-    [[noreturn]] void exit(int status) override {
-        std::fprintf(stderr, "zs_bench: the program ended with status %d\n", status);
-        std::exit(status);
-    }
 
   private:
     class MemoryInput : public zs::InputFile {
@@ -96,55 +95,51 @@ class MemoryHost : public zs::Host {
     }
 };
 
-MemoryHost memory_host;
-std::string module_name;
-std::string one_file_name;
+// The files and the run state every benchmark reads them with.
+struct Bench {
+    MemoryHost host;
+    zs::Settings settings;
+    zs::ConsolePrinter console{host, zs::ConsolePrinter::Stream::Err};
+    zs::Diagnostics diag{settings.warnings_enabled, &console};
+    zs::Program program{host, diag, settings};
+    std::string module_name;
+    std::string one_file_name;
+};
 
 // Reads every line of one file the way the passes do; gives the line count.
-long read_file(const std::string& name, std::vector<std::string>* keep) {
+long read_file(Bench& bench, const std::string& name, std::vector<std::string>* keep) {
     std::string path = name;
-    zs::Preprocessor* pp = nullptr;
-    if (zs::pp_open(path, false, true, true, false, zs::diag_callback, &pp) != zs::PP_OK) {
+    zs::PpReader reader;
+    if (reader.open(bench.host, path, bench.program.pp_options(), bench.program) != zs::PP_OK)
         return -1;
-    }
-    zs::pp_apply_options(pp);
     char line[512];
     long count = 0;
-    while (zs::pp_read_source_line(pp, line, zs::PP_UPPER_CASE) == zs::PP_OK) {
+    while (reader.read_source_line(line, zs::PP_UPPER_CASE) == zs::PP_OK) {
         ++count;
-        if (keep != nullptr) {
+        if (keep != nullptr)
             keep->emplace_back(line);
-        }
     }
-    zs::pp_close(pp);
     return count;
 }
 
-void preprocess(benchmark::State& state, const std::string* name) {
-    if (name->empty()) {
+void preprocess(benchmark::State& state, Bench& bench, const std::string& name) {
+    if (name.empty()) {
         state.SkipWithError("file not in the folder");
         return;
     }
     long lines = 0;
     for (auto _ : state) {
-        lines = read_file(*name, nullptr);
+        lines = read_file(bench, name, nullptr);
         benchmark::DoNotOptimize(lines);
     }
-    std::size_t bytes = memory_host.files[*name].size();
+    std::size_t bytes = bench.host.files[name].size();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["lines"] = static_cast<double>(lines);
 }
 
-void BM_PreprocessModule(benchmark::State& state) {
-    preprocess(state, &module_name);
-}
-void BM_PreprocessOneProcedureFile(benchmark::State& state) {
-    preprocess(state, &one_file_name);
-}
-
-void BM_TokenizeModuleLines(benchmark::State& state) {
+void tokenize_module_lines(benchmark::State& state, Bench& bench) {
     std::vector<std::string> lines;
-    if (module_name.empty() || read_file(module_name, &lines) <= 0) {
+    if (bench.module_name.empty() || read_file(bench, bench.module_name, &lines) <= 0) {
         state.SkipWithError("module not in the folder");
         return;
     }
@@ -152,20 +147,16 @@ void BM_TokenizeModuleLines(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& line : lines) {
             std::memcpy(buffer, line.c_str(), line.size() + 1);
-            zs::tok_tokenize_line(nullptr, buffer, zs::TOK_MODE_SOURCE);
-            benchmark::DoNotOptimize(zs::token_list);
+            zs::tok_tokenize_line(bench.program, nullptr, buffer, zs::TOK_MODE_SOURCE);
+            benchmark::DoNotOptimize(bench.program.tokens.first);
         }
     }
-    zs::tok_release();
+    bench.program.tokens.release();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
 }
 
-BENCHMARK(BM_PreprocessModule)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreprocessOneProcedureFile)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TokenizeModuleLines)->Unit(benchmark::kMillisecond);
-
 // Loads the workload's sources into the memory host.
-bool load_folder(const std::string& dir) {
+bool load_folder(Bench& bench, const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code error;
     std::uintmax_t largest = 0;
@@ -178,16 +169,16 @@ bool load_folder(const std::string& dir) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        memory_host.files[name] = text.str();
+        bench.host.files[name] = text.str();
         if (name.rfind("MOD", 0) == 0 && entry.file_size() > largest) {
             largest = entry.file_size();
-            module_name = name;
+            bench.module_name = name;
         }
         if (name == "P00001.ZEL") {
-            one_file_name = name;
+            bench.one_file_name = name;
         }
     }
-    return !error && !memory_host.files.empty();
+    return !error && !bench.host.files.empty();
 }
 
 }  // namespace
@@ -202,11 +193,20 @@ int main(int argc, char** argv) {
             rest.push_back(argv[i]);
         }
     }
-    if (dir.empty() || !load_folder(dir)) {
+    Bench bench;
+    if (dir.empty() || !load_folder(bench, dir)) {
         std::fprintf(stderr, "usage: zs_bench --dir=FOLDER (a folder written by gen_program)\n");
         return 2;
     }
-    zs::set_host(&memory_host);
+    benchmark::RegisterBenchmark("BM_PreprocessModule", [&](benchmark::State& s) {
+        preprocess(s, bench, bench.module_name);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PreprocessOneProcedureFile", [&](benchmark::State& s) {
+        preprocess(s, bench, bench.one_file_name);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_TokenizeModuleLines", [&](benchmark::State& s) {
+        tokenize_module_lines(s, bench);
+    })->Unit(benchmark::kMillisecond);
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();

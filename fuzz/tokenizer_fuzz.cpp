@@ -3,15 +3,16 @@
 // bytes, as the preprocessor delivers them. Every tree is walked and its
 // links checked, so a token linked to the wrong neighbour or a level
 // deeper than the stack allows ends the run, as does any memory fault.
+// Each input runs on a fresh program over an in-memory host.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "model/keywords.h"
-#include "model/model.h"
+#include "model/program.h"
 #include "model/tokenizer.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
@@ -37,23 +38,20 @@ void check_level(const zs::Token* first, const zs::Token* parent, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static zs::FakeHost fake;
-    static zs::ScopedHost scope{&fake};
     if (size == 0)
         return 0;
-
-    static const std::int16_t targets[] = {
+    static constexpr std::int16_t targets[] = {
         zs::TARGET_WORK_OUT, zs::MACHINE_QV_JW, zs::MACHINE_NJ,    zs::MACHINE_DK,
         zs::MACHINE_DK_G,    zs::MACHINE_DK_W,  zs::MACHINE_DK_WA,
     };
-    zs::settings_reset();
-    zs::kw_reset();
-    zs::diag_reset();
-    fake.out.clear();
-    zs::target_machine = targets[data[0] % 7];
+    zs::FakeHost fake;
+    zs::Settings settings;
+    zs::Diagnostics diag(settings.warnings_enabled);
+    zs::Program program(fake, diag, settings);
+    settings.target_machine = targets[data[0] % 7];
     const int mode = (data[0] & 0x80) != 0 ? zs::TOK_MODE_EXTENSION : zs::TOK_MODE_SOURCE;
-    zs::declaration_pass_active = (data[0] & 0x40) != 0;
-    zs::kw_adjust_for_target();
+    program.keywords.declaration_pass_active = (data[0] & 0x40) != 0;
+    zs::kw_adjust_for_target(program);
 
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     std::size_t start = 0;
@@ -63,10 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             end = text.size();
         std::string line = text.substr(start, std::min(end - start, FUZZ_LINE_MAX));
         line = line.c_str();  // a NUL byte ends the line, as in the program
-        zs::tok_tokenize_line(nullptr, line.data(), mode);
-        check_level(zs::token_list, nullptr, 0);
+        zs::tok_tokenize_line(program, nullptr, line.data(), mode);
+        check_level(program.tokens.first, nullptr, 0);
         start = end + 1;
     }
-    zs::tok_release();
     return 0;
 }

@@ -8,10 +8,11 @@
 // the console at the end of a line, end a status-0 run with a success
 // summary (and count no error), keep message texts to 199 characters and
 // the listing's pages level and within the printer width, hold no heap
-// block once the program state is reset, and give the same result when run
-// again. ZS_FUZZ_SHOW=1 prints each run's console, for triage.
+// block once its session is gone (fatal endings included), and give the same
+// result when run again on a fresh host and session (a determinism check).
+// ZS_FUZZ_SHOW=1 prints each run's console, for triage.
 // Run for example:
-//   ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz/zelscan_fuzz -dict=fuzz/zelscan.dict
+//   build-fuzz/fuzz/zelscan_fuzz -dict=fuzz/zelscan.dict
 //       -timeout=10 -rss_limit_mb=2048 -max_total_time=300 CORPUS fuzz/seeds
 #include <sanitizer/common_interface_defs.h>
 
@@ -20,12 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/session.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
 
@@ -97,41 +98,16 @@ bool message_texts_fit(const std::string& out) {
     return true;
 }
 
-// The in-memory host that also knows its live blocks, so that what a fatal
-// exit leaves behind can be released as the end of the process would. The
-// readers it leaves open also hold memory of their own, which only the
-// process end releases: run with -detect_leaks=0.
+// The in-memory host that shows where a failed heap request was made.
 class FuzzHost : public zs::FakeHost {
   public:
     void* allocate(std::size_t size) override {
         void* block = FakeHost::allocate(size);
-        if (block != nullptr)
-            blocks_.insert(block);
-        else if (std::getenv("ZS_FUZZ_SHOW") != nullptr)
-            __sanitizer_print_stack_trace();  // where the failed request was made
+        if (block == nullptr && std::getenv("ZS_FUZZ_SHOW") != nullptr)
+            __sanitizer_print_stack_trace();
         return block;
     }
-    void release(void* block) override {
-        blocks_.erase(block);
-        FakeHost::release(block);
-    }
-    void release_all() {
-        while (!blocks_.empty())
-            release(*blocks_.begin());
-    }
-
-  private:
-    std::set<void*> blocks_;
 };
-
-// A fatal message is followed by an empty line; a summary or the help ends
-// the run otherwise.
-bool ended_by_fatal(const std::string& out) {
-    if (ends_with(out, " occurred.\n\n") || ends_with(out, "successfully.\n\n") ||
-        ends_with(out, "Switch warnings OFF\n\n"))
-        return false;
-    return ends_with(out, "\n\n");
-}
 
 // The listing's page files PROG.P00 to PROG.P15 stand level: each holds as
 // many lines as every other, none longer than the printer width.
@@ -190,7 +166,6 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data + SETUP_BYTES), size - SETUP_BYTES);
 
     FuzzHost fake;
-    zs::ScopedHost scope{&fake};
     for (int i = 0; i < FILE_COUNT; ++i) {
         std::size_t cut = i + 1 < FILE_COUNT ? input.find(SEPARATOR) : std::string_view::npos;
         std::string_view part =
@@ -212,19 +187,16 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
             argv.push_back(OPTIONAL_FLAGS[i]);
 
     int status = -1;
-    zs::drv_reset_for_tests();
+    long columns = 0;
     fake.fail_allocation_at(fail_at);
-    try {
-        zs::drv_main(static_cast<int>(argv.size()), argv.data());
-    } catch (const zs::ExitRequest& e) {
-        status = e.status;
+    {
+        zs::Session session(fake);
+        status = zs::drv_run(session, static_cast<int>(argv.size()), argv.data());
+        columns = session.settings.print_columns;
     }
-    const long live_at_exit = fake.live_blocks();
-    const long columns = zs::print_columns;
-    zs::drv_reset_for_tests();
     if (std::getenv("ZS_FUZZ_SHOW") != nullptr)
-        std::fprintf(stderr, "%s\n[status %d, blocks live at exit %ld, after reset %ld]\n",
-                     fake.console.c_str(), status, live_at_exit, fake.live_blocks());
+        std::fprintf(stderr, "%s\n[status %d, blocks live once the session is gone %ld]\n",
+                     fake.console.c_str(), status, fake.live_blocks());
 
     if (status != 0 && status != 2)
         std::abort();
@@ -242,22 +214,20 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
         std::abort();
     if (!pages_level(fake, columns))
         std::abort();
-    // A fatal message ends the run wherever it occurs, with a reader still
-    // open, which only the process end releases; a run that ends at a phase
-    // boundary (success, an error test or the help) leaves nothing behind.
-    if (!ended_by_fatal(fake.out) && fake.live_blocks() != 0)
+    // However the run ended (a fatal message included), the session held
+    // every block it took.
+    if (fake.live_blocks() != 0)
         std::abort();
     RunResult result{fake.console, {}};
     for (const std::string& name : fake.file_names())
         result.files[name] = *fake.file_bytes(name);
-    fake.release_all();
     return result;
 }
 
 }  // namespace
 
-// Each input runs twice: state that the reset between runs missed shows
-// as a second run that differs from the first.
+// Each input runs twice, each time on a fresh host and session: the two
+// runs must agree.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < SETUP_BYTES)
         return 0;

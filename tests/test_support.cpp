@@ -1,15 +1,12 @@
 #include "test_support.h"
 
-#include "driver/driver.h"
-
 namespace zs {
 
-void ProgramTest::SetUp() {
-    drv_reset_for_tests();
-}
-
-void ProgramTest::TearDown() {
-    drv_reset_for_tests();
+std::vector<std::string> FindingCollector::lines() const {
+    std::vector<std::string> out;
+    for (const Finding& f : findings)
+        out.push_back(diag_console_line(f));
+    return out;
 }
 
 }  // namespace zs

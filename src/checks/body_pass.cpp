@@ -2,7 +2,7 @@
 // header search (APP ... ENDA blocks passed over), then the body of the
 // procedure found, line by line, until ENDP or the end of the file, then
 // the next header. Every body line is tokenized and walked twice: once for
-// names (`chk_names`), once for calls (`chk_calls`).
+// names, once for calls.
 //
 // The lookups keep the order the model's lists give (parameters, then
 // locals, then the globals this body already uses, then every global), but
@@ -13,27 +13,24 @@
 // `body_arena`.
 #include "checks/body_pass.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
-#include "driver/text.h"
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
+#include "base/text.h"
+#include "model/input_lists.h"
 #include "model/keywords.h"
 #include "model/model.h"
+#include "model/program.h"
 #include "model/tokenizer.h"
-#include "options/input_lists.h"
 #include "platform/host.h"
 #include "preproc/preprocessor.h"
 
 namespace zs {
-
-Arena* body_arena = nullptr;
-Variable* reported_globals = nullptr;
-Variable* reported_procedures = nullptr;
-bool in_vector_block = false;
 
 namespace {
 
@@ -43,11 +40,7 @@ namespace {
 constexpr int CHK_MAX_LEVELS = TOK_MAX_DEPTH + 1;
 
 std::uint32_t name_hash(std::string_view text) {
-    std::uint32_t h = 2166136261u;
-    for (char c : text) {
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    return h;
+    return txt_hash(text);
 }
 
 // Name -> record of one body's list. Only the first record of a name is
@@ -141,354 +134,368 @@ struct BodyIndexes {
     }
 };
 
-BodyIndexes& body_indexes() {
-    static BodyIndexes indexes;
-    return indexes;
-}
+// The pass over every body of the program. Per-body state lives here, only
+// while one body is checked: `body_arena` and the lists of names already
+// reported (errors 3 and 5 are given once per body), the VECTOR block flag
+// and the indexes.
+struct BodyPass {
+    explicit BodyPass(Program& p) : program(p), model(p.model) {}
+    ~BodyPass() { mdl_arena_free(body_arena); }
+    BodyPass(const BodyPass&) = delete;
+    BodyPass& operator=(const BodyPass&) = delete;
 
-[[noreturn]] void no_memory() {
-    diag_report(MSG_NO_MEMORY, current_preprocessor);
-    // A fatal report ends the run; should it return, stop here all the same.
-    plat_exit(2);
-}
+    Program& program;
+    Model& model;
+    Arena* body_arena = nullptr;              // released when the body ends
+    Variable* reported_globals = nullptr;     // names given error 3 in this body
+    Variable* reported_procedures = nullptr;  // names given error 5 in this body
+    bool in_vector_block = false;             // between VECTOR and ENDV
+    BodyIndexes ix;
 
-// The file name of the line being read, interned: the position stored with
-// a first call or a first use.
-InternedName* current_file_name() {
-    static std::string dir;
-    static std::string name;
-    std::int32_t line = 0;
-    name.clear();
-    if (current_preprocessor != nullptr)
-        pp_current_position(current_preprocessor, dir, name, line);
-    return mdl_intern_name(name);
-}
+    [[noreturn]] void no_memory() { program.no_memory(); }
 
-std::int32_t current_line() {
-    return current_preprocessor != nullptr ? pp_current_line(current_preprocessor) : 0;
-}
+    void report(int code, ...) {
+        va_list args;
+        va_start(args, code);
+        program.diag.vreport(code, program.here(), args);
+        va_end(args);
+    }
 
-void body_start(Procedure* procedure) {
-    in_vector_block = false;
-    body_arena = mdl_arena_new(ARENA_BLOCK_SIZE);
-    if (body_arena == nullptr)
-        no_memory();
-    reported_globals = nullptr;
-    reported_procedures = nullptr;
-    BodyIndexes& ix = body_indexes();
-    ix.clear();
-    for (Variable* v = procedure->parameters; v != nullptr; v = v->next) {
-        if (v->type != TYPE_DISCARDED)
-            ix.parameters.add_first(v->name, v);
+    // The file name of the line being read, interned: the position stored with
+    // a first call or a first use.
+    InternedName* current_file_name() {
+        if (program.reading == nullptr)
+            return mdl_intern_name(program, "");
+        const SourceFrame& f = program.reading->frames[program.reading->current];
+        return mdl_intern_name(program, f.name, f.host_path);
     }
-    for (Variable* v = procedure->locals; v != nullptr; v = v->next) {
-        if (v->type != TYPE_DISCARDED)
-            ix.locals.add_first(v->name, v);
-    }
-    // A procedure's lists are empty when its first body starts; a body read
-    // again (a second header of the same name) goes on with what it has.
-    for (GlobalUse* u = procedure->global_uses; u != nullptr; u = u->next) {
-        ix.global_uses.add_first(u->global->name, u);
-    }
-    for (CallSite* c = procedure->calls; c != nullptr; c = c->next) {
-        ix.calls.add_first(c->callee->name, c);
-    }
-}
 
-// Warnings 103 and 101 at the position where the body ended, then the
-// locals and the per-body state are released.
-void body_end(Procedure* procedure) {
-    for (Variable* v = procedure->parameters; v != nullptr; v = v->next) {
-        if ((v->type & TYPE_USED) == 0)
-            diag_report(MSG_PARAMETER_UNUSED, current_preprocessor, v->name, procedure->name);
+    std::int32_t current_line() {
+        return program.reading != nullptr ? pp_current_line(program.reading) : 0;
     }
-    for (Variable* v = procedure->locals; v != nullptr; v = v->next) {
-        if ((v->type & TYPE_USED) == 0)
-            diag_report(MSG_LOCAL_UNUSED, current_preprocessor, v->name, procedure->name);
-    }
-    mdl_release_locals(procedure);
-    mdl_arena_free(body_arena);
-    body_arena = nullptr;
-    reported_globals = nullptr;
-    reported_procedures = nullptr;
-    body_indexes().clear();
-}
 
-// Appends `name` to a list of reported names, carved from `body_arena`
-// with the position of the report. True when the name is new (the caller
-// then reports it); false when it was reported before in this body.
-bool note_reported(Variable*& list, Variable*& last, NameTable& table, std::string_view name,
-                   std::uint32_t hash) {
-    if (table.find(name, hash) != nullptr)
-        return false;
-    if (body_arena == nullptr) {  // checks called outside a body
-        body_arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    void body_start(Procedure* procedure) {
+        in_vector_block = false;
+        body_arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
         if (body_arena == nullptr)
             no_memory();
+        reported_globals = nullptr;
+        reported_procedures = nullptr;
+        ix.clear();
+        for (Variable* v = procedure->parameters; v != nullptr; v = v->next) {
+            if (v->type != TYPE_DISCARDED)
+                ix.parameters.add_first(v->name, v);
+        }
+        for (Variable* v = procedure->locals; v != nullptr; v = v->next) {
+            if (v->type != TYPE_DISCARDED)
+                ix.locals.add_first(v->name, v);
+        }
+        // A procedure's lists are empty when its first body starts; a body read
+        // again (a second header of the same name) goes on with what it has.
+        for (GlobalUse* u = procedure->global_uses; u != nullptr; u = u->next) {
+            ix.global_uses.add_first(u->global->name, u);
+        }
+        for (CallSite* c = procedure->calls; c != nullptr; c = c->next) {
+            ix.calls.add_first(c->callee->name, c);
+        }
     }
-    Variable* entry = mdl_new_variable(body_arena, name, 0, current_file_name(), current_line());
-    if (entry == nullptr)
-        no_memory();
-    entry->next = nullptr;
-    if (last == nullptr || list == nullptr)
-        list = entry;
-    else
-        last->next = entry;
-    last = entry;
-    table.add_first(entry->name, entry);
-    return true;
-}
 
-bool is_memory_name(const Token* t) {
-    return (t->attribute & TYPE_ARRAY) == 0 && t->text[0] == 'M' && is_digit(t->text[1]) &&
-           t->text[2] == '\0';
-}
+    // Warnings 103 and 101 at the position where the body ended, then the
+    // locals and the per-body state are released.
+    void body_end(Procedure* procedure) {
+        for (Variable* v = procedure->parameters; v != nullptr; v = v->next) {
+            if ((v->type & TYPE_USED) == 0)
+                report(MSG_PARAMETER_UNUSED, v->name, procedure->name);
+        }
+        for (Variable* v = procedure->locals; v != nullptr; v = v->next) {
+            if ((v->type & TYPE_USED) == 0)
+                report(MSG_LOCAL_UNUSED, v->name, procedure->name);
+        }
+        mdl_release_locals(procedure);
+        mdl_arena_free(body_arena);
+        body_arena = nullptr;
+        reported_globals = nullptr;
+        reported_procedures = nullptr;
+        ix.clear();
+    }
 
-// One name token: fields and memories are no variables; otherwise the
-// lookups in their order, the array test, the used flag and, for a global
-// found only among all globals, a new global use. False when an array
-// mismatch ends the level.
-bool check_name(Procedure* procedure, const Token* t) {
-    if (t->text[0] != '\0' && t->text[1] == '.')
-        return true;  // a field of a logical file
-    if (is_memory_name(t))
-        return true;
-    BodyIndexes& ix = body_indexes();
-    const std::string_view name(t->text);
-    const std::uint32_t hash = name_hash(name);
-    Variable* found = static_cast<Variable*>(ix.parameters.find(name, hash));
-    if (found == nullptr)
-        found = static_cast<Variable*>(ix.locals.find(name, hash));
-    bool only_global = false;
-    if (found == nullptr) {
-        if (auto* use = static_cast<GlobalUse*>(ix.global_uses.find(name, hash)))
-            found = use->global;
-    }
-    if (found == nullptr) {
-        found = mdl_find_global(name);
-        only_global = found != nullptr;
-    }
-    if (found == nullptr) {
-        if (note_reported(reported_globals, ix.last_reported_global, ix.reported_globals, name,
-                          hash))
-            diag_report(MSG_GLOBAL_MISSING, current_preprocessor, t->text);
-        return true;
-    }
-    const bool token_array = (t->attribute & TYPE_ARRAY) != 0;
-    const bool variable_array = (found->type & TYPE_ARRAY) != 0;
-    if (token_array != variable_array) {
-        diag_report(variable_array ? MSG_IS_ARRAY : MSG_NOT_ARRAY, current_preprocessor,
-                    found->name);
-        return false;
-    }
-    found->type |= TYPE_USED;
-    if (only_global) {
-        auto* use = procedure->declarations_arena == nullptr
-                        ? nullptr
-                        : static_cast<GlobalUse*>(
-                              mdl_arena_alloc(procedure->declarations_arena, sizeof(GlobalUse)));
-        if (use == nullptr)
+    // Appends `name` to a list of reported names, carved from `body_arena`
+    // with the position of the report. True when the name is new (the caller
+    // then reports it); false when it was reported before in this body.
+    bool note_reported(Variable*& list, Variable*& last, NameTable& table, std::string_view name,
+                       std::uint32_t hash) {
+        if (table.find(name, hash) != nullptr)
+            return false;
+        if (body_arena == nullptr) {  // checks called outside a body
+            body_arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
+            if (body_arena == nullptr)
+                no_memory();
+        }
+        Variable* entry =
+            mdl_new_variable(program, body_arena, name, 0, current_file_name(), current_line());
+        if (entry == nullptr)
             no_memory();
-        use->global = found;
-        use->file = current_file_name();
-        use->line = current_line();
-        use->next = nullptr;
-        mdl_add_global_use(procedure, use);
-        ix.global_uses.add_first(found->name, use);
+        entry->next = nullptr;
+        if (last == nullptr || list == nullptr)
+            list = entry;
+        else
+            last->next = entry;
+        last = entry;
+        table.add_first(entry->name, entry);
+        return true;
     }
-    return true;
-}
 
-void names_level(Procedure* procedure, Token* first, int level) {
-    if (level > CHK_MAX_LEVELS)
-        return;
-    Token* t = first;
-    while (t != nullptr) {
-        const std::int16_t kind = t->kind;
-        if (kind == TOK_SEPARATOR) {
-            t = t->next;
-            continue;
+    static bool is_memory_name(const Token* t) {
+        return (t->attribute & TYPE_ARRAY) == 0 && t->text[0] == 'M' && is_digit(t->text[1]) &&
+               t->text[2] == '\0';
+    }
+
+    // One name token: fields and memories are no variables; otherwise the
+    // lookups in their order, the array test, the used flag and, for a global
+    // found only among all globals, a new global use. False when an array
+    // mismatch ends the level.
+    bool check_name(Procedure* procedure, const Token* t) {
+        if (t->text[0] != '\0' && t->text[1] == '.')
+            return true;  // a field of a logical file
+        if (is_memory_name(t))
+            return true;
+        const std::string_view name(t->text);
+        const std::uint32_t hash = name_hash(name);
+        Variable* found = static_cast<Variable*>(ix.parameters.find(name, hash));
+        if (found == nullptr)
+            found = static_cast<Variable*>(ix.locals.find(name, hash));
+        bool only_global = false;
+        if (found == nullptr) {
+            if (auto* use = static_cast<GlobalUse*>(ix.global_uses.find(name, hash)))
+                found = use->global;
         }
-        if (in_vector_block) {
-            if (kind == KW_ENDP || kind == KW_VECTOR)
-                diag_report(MSG_MISSING_ENDV, current_preprocessor);
-            else if (kind == KW_ENDV)
-                in_vector_block = false;
-            t = t->next;
-            continue;
+        if (found == nullptr) {
+            found = mdl_find_global(model, name);
+            only_global = found != nullptr;
         }
-        if (kind == KW_VECTOR) {
-            in_vector_block = true;
-        } else if (kind == KW_LOCAL || kind == KW_GLOBAL || kind == KW_USE || kind == KW_ONERR ||
-                   kind == KW_GOTO) {
-            // Declarations, logical file letters and labels are no uses.
-            while (t != nullptr && t->kind != TOK_SEPARATOR) {
+        if (found == nullptr) {
+            if (note_reported(reported_globals, ix.last_reported_global, ix.reported_globals, name,
+                              hash))
+                report(MSG_GLOBAL_MISSING, t->text);
+            return true;
+        }
+        const bool token_array = (t->attribute & TYPE_ARRAY) != 0;
+        const bool variable_array = (found->type & TYPE_ARRAY) != 0;
+        if (token_array != variable_array) {
+            report(variable_array ? MSG_IS_ARRAY : MSG_NOT_ARRAY, found->name);
+            return false;
+        }
+        found->type |= TYPE_USED;
+        if (only_global) {
+            auto* use = procedure->declarations_arena == nullptr
+                            ? nullptr
+                            : static_cast<GlobalUse*>(mdl_arena_alloc(procedure->declarations_arena,
+                                                                      sizeof(GlobalUse)));
+            if (use == nullptr)
+                no_memory();
+            use->global = found;
+            use->file = current_file_name();
+            use->line = current_line();
+            use->next = nullptr;
+            mdl_add_global_use(procedure, use);
+            ix.global_uses.add_first(found->name, use);
+        }
+        return true;
+    }
+
+    void names_level(Procedure* procedure, Token* first, int level) {
+        if (level > CHK_MAX_LEVELS)
+            return;
+        Token* t = first;
+        while (t != nullptr) {
+            const std::int16_t kind = t->kind;
+            if (kind == TOK_SEPARATOR) {
                 t = t->next;
+                continue;
             }
-            continue;
-        } else if (kind == KW_OPEN || kind == KW_OPENR || kind == KW_CREATE) {
-            // Only the file name is an expression; the file letter and the
-            // field names after it are declarations.
-            Token* c = t->first_child;
-            while (c != nullptr && c->kind != TOK_COMMA && c->kind != TOK_SEPARATOR) {
-                c = c->next;
+            if (in_vector_block) {
+                if (kind == KW_ENDP || kind == KW_VECTOR)
+                    report(MSG_MISSING_ENDV);
+                else if (kind == KW_ENDV)
+                    in_vector_block = false;
+                t = t->next;
+                continue;
             }
-            if (c != nullptr && c->kind == TOK_COMMA) {
-                for (; c != nullptr && c->kind != TOK_SEPARATOR; c = c->next) {
-                    c->kind = TOK_SEPARATOR;
+            if (kind == KW_VECTOR) {
+                in_vector_block = true;
+            } else if (kind == KW_LOCAL || kind == KW_GLOBAL || kind == KW_USE ||
+                       kind == KW_ONERR || kind == KW_GOTO) {
+                // Declarations, logical file letters and labels are no uses.
+                while (t != nullptr && t->kind != TOK_SEPARATOR) {
+                    t = t->next;
+                }
+                continue;
+            } else if (kind == KW_OPEN || kind == KW_OPENR || kind == KW_CREATE) {
+                // Only the file name is an expression; the file letter and the
+                // field names after it are declarations.
+                Token* c = t->first_child;
+                while (c != nullptr && c->kind != TOK_COMMA && c->kind != TOK_SEPARATOR) {
+                    c = c->next;
+                }
+                if (c != nullptr && c->kind == TOK_COMMA) {
+                    for (; c != nullptr && c->kind != TOK_SEPARATOR; c = c->next) {
+                        c->kind = TOK_SEPARATOR;
+                    }
+                }
+            } else if (kind == TOK_NAME) {
+                if (!check_name(procedure, t))
+                    return;
+            }
+            if (t->first_child != nullptr)
+                names_level(procedure, t->first_child, level + 1);
+            t = t->next;
+        }
+    }
+
+    // Checks the arguments of a call of a procedure against its parameters.
+    void check_procedure_arguments(const Procedure* callee, const Token* call) {
+        const Token* arg = call->first_child;
+        int n = 1;
+        for (const Variable* p = callee->parameters; p != nullptr; p = p->next, ++n) {
+            const std::uint16_t a = chk_argument_type(program, arg, &arg);
+            if (a == ARG_ABSENT) {
+                report(MSG_ARGUMENT_COUNT, callee->name);
+                return;
+            }
+            if ((p->type & TYPE_COMPARE_MASK) != a)
+                report(MSG_ARGUMENT_TYPE, n, callee->name);
+        }
+        if (chk_argument_type(program, arg, &arg) != ARG_ABSENT)
+            report(MSG_ARGUMENT_COUNT, callee->name);
+    }
+
+    // Checks the arguments of a call of an extension against its type list. An
+    // entry written as an array (X()) is compared by its type code alone:
+    // argument types never carry the array flag.
+    void check_extension_arguments(const LanguageExtension* ext, const Token* call) {
+        const Token* arg = call->first_child;
+        for (int n = 1; n <= CHK_EXTENSION_ARGS; ++n) {
+            const std::uint16_t a = chk_argument_type(program, arg, &arg);
+            const std::uint16_t raw = ext->argument_types[n - 1];
+            const std::uint16_t e = raw & static_cast<std::uint16_t>(~TYPE_ARRAY);
+            if (a == ARG_ABSENT) {
+                if (raw != 0 && e != TYPE_REST)
+                    report(MSG_ARGUMENT_COUNT, ext->name);
+                return;
+            }
+            if (raw == 0) {
+                report(MSG_ARGUMENT_COUNT, ext->name);
+                return;
+            }
+            if (e >= TYPE_FLOAT && e <= TYPE_STRING) {
+                if (a != e)
+                    report(MSG_ARGUMENT_TYPE, n, ext->name);
+            } else if (e == TYPE_REST) {
+                return;
+            } else if (e != TYPE_ANY) {
+                report(MSG_INVALID_TYPE, static_cast<int>(raw));
+                return;
+            }
+        }
+        report(MSG_ARGUMENT_COUNT, ext->name);
+    }
+
+    // Records the first call of `callee` in `caller`'s body.
+    void record_call(Procedure* caller, Procedure* callee) {
+        const std::string_view name(callee->name);
+        if (ix.calls.find(name, name_hash(name)) != nullptr)
+            return;
+        auto* call = caller->declarations_arena == nullptr
+                         ? nullptr
+                         : static_cast<CallSite*>(
+                               mdl_arena_alloc(caller->declarations_arena, sizeof(CallSite)));
+        if (call == nullptr)
+            no_memory();
+        call->callee = callee;
+        call->file = current_file_name();
+        call->line = current_line();
+        call->next = nullptr;
+        mdl_add_call_site(caller, call);
+        ix.calls.add_first(callee->name, call);
+    }
+
+    bool calls_level(Procedure* procedure, Token* first, int level) {
+        if (level > CHK_MAX_LEVELS)
+            return false;
+        for (Token* t = first; t != nullptr; t = t->next) {
+            if (t->kind == KW_ENDP)
+                return true;
+            if (t->kind == TOK_PROC_NAME) {
+                if (const LanguageExtension* ext = mdl_find_extension(model, t->text)) {
+                    check_extension_arguments(ext, t);
+                } else if (Procedure* callee = mdl_find_procedure(model, t->text)) {
+                    ++callee->call_count;
+                    check_procedure_arguments(callee, t);
+                    record_call(procedure, callee);
+                } else {
+                    const std::string_view name(t->text);
+                    if (note_reported(reported_procedures, ix.last_reported_procedure,
+                                      ix.reported_procedures, name, name_hash(name)))
+                        report(MSG_PROCEDURE_MISSING, t->text);
                 }
             }
-        } else if (kind == TOK_NAME) {
-            if (!check_name(procedure, t))
-                return;
+            if (t->first_child != nullptr && calls_level(procedure, t->first_child, level + 1))
+                return true;
         }
-        if (t->first_child != nullptr)
-            names_level(procedure, t->first_child, level + 1);
-        t = t->next;
-    }
-}
-
-// Checks the arguments of a call of a procedure against its parameters.
-void check_procedure_arguments(const Procedure* callee, const Token* call) {
-    const Token* arg = call->first_child;
-    int n = 1;
-    for (const Variable* p = callee->parameters; p != nullptr; p = p->next, ++n) {
-        const std::uint16_t a = chk_argument_type(arg, &arg);
-        if (a == ARG_ABSENT) {
-            diag_report(MSG_ARGUMENT_COUNT, current_preprocessor, callee->name);
-            return;
-        }
-        if ((p->type & TYPE_COMPARE_MASK) != a)
-            diag_report(MSG_ARGUMENT_TYPE, current_preprocessor, n, callee->name);
-    }
-    if (chk_argument_type(arg, &arg) != ARG_ABSENT)
-        diag_report(MSG_ARGUMENT_COUNT, current_preprocessor, callee->name);
-}
-
-// Checks the arguments of a call of an extension against its type list. An
-// entry written as an array (X()) is compared by its type code alone:
-// argument types never carry the array flag.
-void check_extension_arguments(const LanguageExtension* ext, const Token* call) {
-    const Token* arg = call->first_child;
-    for (int n = 1; n <= CHK_EXTENSION_ARGS; ++n) {
-        const std::uint16_t a = chk_argument_type(arg, &arg);
-        const std::uint16_t raw = ext->argument_types[n - 1];
-        const std::uint16_t e = raw & static_cast<std::uint16_t>(~TYPE_ARRAY);
-        if (a == ARG_ABSENT) {
-            if (raw != 0 && e != TYPE_REST)
-                diag_report(MSG_ARGUMENT_COUNT, current_preprocessor, ext->name);
-            return;
-        }
-        if (raw == 0) {
-            diag_report(MSG_ARGUMENT_COUNT, current_preprocessor, ext->name);
-            return;
-        }
-        if (e >= TYPE_FLOAT && e <= TYPE_STRING) {
-            if (a != e)
-                diag_report(MSG_ARGUMENT_TYPE, current_preprocessor, n, ext->name);
-        } else if (e == TYPE_REST) {
-            return;
-        } else if (e != TYPE_ANY) {
-            diag_report(MSG_INVALID_TYPE, current_preprocessor, static_cast<int>(raw));
-            return;
-        }
-    }
-    diag_report(MSG_ARGUMENT_COUNT, current_preprocessor, ext->name);
-}
-
-// Records the first call of `callee` in `caller`'s body.
-void record_call(Procedure* caller, Procedure* callee) {
-    BodyIndexes& ix = body_indexes();
-    const std::string_view name(callee->name);
-    if (ix.calls.find(name, name_hash(name)) != nullptr)
-        return;
-    auto* call =
-        caller->declarations_arena == nullptr
-            ? nullptr
-            : static_cast<CallSite*>(mdl_arena_alloc(caller->declarations_arena, sizeof(CallSite)));
-    if (call == nullptr)
-        no_memory();
-    call->callee = callee;
-    call->file = current_file_name();
-    call->line = current_line();
-    call->next = nullptr;
-    mdl_add_call_site(caller, call);
-    ix.calls.add_first(callee->name, call);
-}
-
-bool calls_level(Procedure* procedure, Token* first, int level) {
-    if (level > CHK_MAX_LEVELS)
         return false;
-    for (Token* t = first; t != nullptr; t = t->next) {
-        if (t->kind == KW_ENDP)
-            return true;
-        if (t->kind == TOK_PROC_NAME) {
-            if (const LanguageExtension* ext = mdl_find_extension(t->text)) {
-                check_extension_arguments(ext, t);
-            } else if (Procedure* callee = mdl_find_procedure(t->text)) {
-                ++callee->call_count;
-                check_procedure_arguments(callee, t);
-                record_call(procedure, callee);
-            } else {
-                BodyIndexes& ix = body_indexes();
-                const std::string_view name(t->text);
-                if (note_reported(reported_procedures, ix.last_reported_procedure,
-                                  ix.reported_procedures, name, name_hash(name)))
-                    diag_report(MSG_PROCEDURE_MISSING, current_preprocessor, t->text);
+    }
+
+    bool read_line(char* line) {
+        return pp_read_source_line(const_cast<Preprocessor*>(program.reading), line,
+                                   PP_UPPER_CASE) != PP_EOF;
+    }
+
+    void tokenize(char* line) {
+        tok_tokenize_line(program, program.reading, line, TOK_MODE_SOURCE);
+    }
+
+    Token* tokens() const { return program.tokens.first; }
+
+    // After error 19: the rest of the file is read; up to the first ENDP each
+    // PROC at the top level of a line is error 40.
+    void skip_after_bad_header(char* line) {
+        bool endp_met = false;
+        while (read_line(line)) {
+            tokenize(line);
+            for (const Token* t = tokens(); t != nullptr && !endp_met; t = t->next) {
+                if (t->kind == KW_PROC)
+                    report(MSG_PROC_ENDP_MISMATCH);
+                else if (t->kind == KW_ENDP)
+                    endp_met = true;
             }
         }
-        if (t->first_child != nullptr && calls_level(procedure, t->first_child, level + 1))
-            return true;
     }
-    return false;
-}
 
-bool read_line(char* line) {
-    return pp_read_source_line(current_preprocessor, line, PP_UPPER_CASE) != PP_EOF;
-}
-
-void tokenize(char* line) {
-    tok_tokenize_line(current_preprocessor, line, TOK_MODE_SOURCE);
-}
-
-// After error 19: the rest of the file is read; up to the first ENDP each
-// PROC at the top level of a line is error 40.
-void skip_after_bad_header(char* line) {
-    bool endp_met = false;
-    while (read_line(line)) {
-        tokenize(line);
-        for (const Token* t = token_list; t != nullptr && !endp_met; t = t->next) {
-            if (t->kind == KW_PROC)
-                diag_report(MSG_PROC_ENDP_MISMATCH, current_preprocessor);
-            else if (t->kind == KW_ENDP)
-                endp_met = true;
-        }
-    }
-}
+    void check_file(SourceFile* file);
+};
 
 }  // namespace
 
 // Only entries read as source (ZEL or PPO) are checked; compiled objects
 // and data files in the list are not read.
-void chk_body_pass() {
-    for (SourceFile* f = source_files; f != nullptr; f = f->next) {
+void chk_body_pass(Program& program) {
+    BodyPass pass(program);
+    for (SourceFile* f = program.sources.first; f != nullptr; f = f->next) {
         if (inp_is_source(f))
-            chk_body_file(f);
+            pass.check_file(f);
     }
-    tok_release();
+    program.tokens.release();
 }
 
 // Header search, bodies and the end of the file. Traps: a header keeps the
 // file's alias only while the file shows no PROC header (one procedure per
 // file); error 41 is due only when the last body ran into the end of a PROC
 // style file; every line of an APP block is passed over, the ENDA line too.
-void chk_body_file(SourceFile* file) {
-    Preprocessor* pp = nullptr;
-    const int status = pp_open(file->path, false, true, true, false, diag_callback, &pp);
-    current_preprocessor = status == PP_OK ? pp : nullptr;
-    if (status != PP_OK)
+void BodyPass::check_file(SourceFile* file) {
+    PpReader reader;
+    if (reader.open(program.host, file->path, program.pp_options(), program) != PP_OK)
         return;
-    pp_apply_options(pp);
+    ReadingScope reading(program, reader);
 
     char line[PP_LINE_SIZE] = {};
     bool in_app = false;
@@ -497,7 +504,7 @@ void chk_body_file(SourceFile* file) {
 
     while (read_line(line)) {
         tokenize(line);
-        const Token* first = token_list;
+        const Token* first = tokens();
         if (first == nullptr)
             continue;
         if (in_app) {
@@ -516,14 +523,14 @@ void chk_body_file(SourceFile* file) {
             h = h->first_child;
         }
         if (h == nullptr || h->kind != TOK_PROC_NAME) {
-            diag_report(MSG_BAD_PROCEDURE_DEFINITION, current_preprocessor);
+            report(MSG_BAD_PROCEDURE_DEFINITION);
             skip_after_bad_header(line);
             break;
         }
         const char* name = !proc_style && file->alias[0] != '\0' ? file->alias : h->text;
-        Procedure* procedure = mdl_find_procedure(name);
+        Procedure* procedure = mdl_find_procedure(model, name);
         if (procedure == nullptr) {
-            diag_report(MSG_PROCEDURE_NOT_FOUND, current_preprocessor, h->text);
+            report(MSG_PROCEDURE_NOT_FOUND, h->text);
             break;  // fatal: the report ends the run
         }
 
@@ -531,8 +538,8 @@ void chk_body_file(SourceFile* file) {
         bool endp = false;
         while (read_line(line)) {
             tokenize(line);
-            chk_names(procedure, token_list);
-            if (chk_calls(procedure, token_list)) {
+            names_level(procedure, tokens(), 0);
+            if (calls_level(procedure, tokens(), 0)) {
                 endp = true;
                 break;
             }
@@ -544,30 +551,17 @@ void chk_body_file(SourceFile* file) {
     }
 
     if (proc_style && last_body_hit_eof)
-        diag_report(MSG_NO_ENDP, current_preprocessor);
-    pp_close(pp);
-    current_preprocessor = nullptr;
-}
-
-// Name checks of one level and the levels below it. Traps: inside a VECTOR
-// block every token is passed over with its children, and ENDP or VECTOR
-// there is error 44 without leaving the block; an array mismatch returns at
-// once, so the rest of that level is not checked (the levels above it are).
-void chk_names(Procedure* procedure, Token* first) {
-    names_level(procedure, first, 0);
-}
-
-// Call checks of one level and the levels below it. Extensions are looked
-// up before procedures, so an extension hides a procedure of its name.
-bool chk_calls(Procedure* procedure, Token* first) {
-    return calls_level(procedure, first, 0);
+        report(MSG_NO_ENDP);
 }
 
 // The type of one argument: the widest numeric type of its typed tokens
 // (floating point over long over integer), or a string when every typed
 // token is a string. Operators and labels carry no type; children are not
 // looked at (the type of a call or a subscripted name is its own).
-std::uint16_t chk_argument_type(const Token* first, const Token** following) {
+std::uint16_t chk_argument_type(Program& program, const Token* first, const Token** following) {
+    auto report = [&program](int code, auto... args) {
+        program.diag.report(code, program.here(), args...);
+    };
     if (first == nullptr || first->kind == TOK_SEPARATOR) {
         *following = first;
         return ARG_ABSENT;
@@ -583,19 +577,19 @@ std::uint16_t chk_argument_type(const Token* first, const Token** following) {
         switch (type) {
             case TYPE_FLOAT:
                 if (s == TYPE_STRING)
-                    diag_report(MSG_TYPES_MIXED, current_preprocessor);
+                    report(MSG_TYPES_MIXED);
                 else
                     s = TYPE_FLOAT;
                 break;
             case TYPE_INTEGER:
                 if (s == TYPE_STRING)
-                    diag_report(MSG_TYPES_MIXED, current_preprocessor);
+                    report(MSG_TYPES_MIXED);
                 else if (s != TYPE_FLOAT && s != TYPE_LONG)
                     s = TYPE_INTEGER;
                 break;
             case TYPE_LONG:
                 if (s == TYPE_STRING)
-                    diag_report(MSG_TYPES_MIXED, current_preprocessor);
+                    report(MSG_TYPES_MIXED);
                 else if (s != TYPE_FLOAT)
                     s = TYPE_LONG;
                 break;
@@ -603,25 +597,15 @@ std::uint16_t chk_argument_type(const Token* first, const Token** following) {
                 if (s == TYPE_NONE || s == TYPE_STRING)
                     s = TYPE_STRING;
                 else
-                    diag_report(MSG_TYPES_MIXED, current_preprocessor);
+                    report(MSG_TYPES_MIXED);
                 break;
             default:
-                diag_report(MSG_INVALID_TYPE, current_preprocessor, static_cast<int>(type));
+                report(MSG_INVALID_TYPE, static_cast<int>(type));
                 break;
         }
     }
     *following = t != nullptr && t->kind == TOK_COMMA ? t->next : t;
     return s;
-}
-
-void chk_body_reset() {
-    mdl_arena_free(body_arena);
-    body_arena = nullptr;
-    reported_globals = nullptr;
-    reported_procedures = nullptr;
-    in_vector_block = false;
-    BodyIndexes& ix = body_indexes();
-    ix = BodyIndexes{};
 }
 
 }  // namespace zs

@@ -6,7 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "base/console_printer.h"
+#include "base/diagnostics.h"
 #include "checks/checks_fixture.h"
+#include "model/declarations.h"
+#include "model/extensions.h"
+#include "model/keywords.h"
+#include "model/model.h"
+#include "model/program.h"
+#include "model/tokenizer.h"
+#include "options/settings.h"
+#include "platform/fake_host.h"
 
 namespace zs {
 namespace {
@@ -20,8 +30,6 @@ struct Tok {
     std::int16_t kind;
     std::uint16_t attribute;
 };
-
-constexpr std::int16_t KW_ADDR = 82;  // an integer function keyword
 
 struct ArgumentCase {
     const char* label;
@@ -86,7 +94,7 @@ TEST_F(ArgumentTypeTest, TypeRules) {
         const std::size_t mark = fake.out.size();
         const Token* following = reinterpret_cast<const Token*>(1);
         const std::uint16_t type =
-            chk_argument_type(level.empty() ? nullptr : &level[0], &following);
+            chk_argument_type(program, level.empty() ? nullptr : &level[0], &following);
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(following, c.following < 0 ? nullptr : &level[c.following]);
         std::string expected;
@@ -100,12 +108,7 @@ TEST_F(ArgumentTypeTest, TypeRules) {
 TEST_F(ArgumentTypeTest, UntypedTokenIsFatal) {
     std::vector<Token> level = link({{TOK_NAME, TYPE_INTEGER}, {KW_PRINT, TYPE_NONE}});
     const Token* following = nullptr;
-    try {
-        chk_argument_type(&level[0], &following);
-        FAIL() << "no exit";
-    } catch (const ExitRequest& e) {
-        EXPECT_EQ(e.status, 2);
-    }
+    EXPECT_THROW(chk_argument_type(program, &level[0], &following), FatalError);
     EXPECT_EQ(fake.out, "Error: Program error: invalid type 5 given\n\n");
 }
 
@@ -116,12 +119,13 @@ class BodyPassTest : public ChecksTest {
   protected:
     // Runs the declaration pass and the body pass; the body pass's console.
     std::string check() {
-        decl_run();
+        decl_run(program);
         const std::size_t mark = fake.out.size();
-        chk_body_pass();
+        chk_body_pass(program);
         return console_since(mark);
     }
     Variable* find(Variable* list, const char* name) { return mdl_find_variable(name, list); }
+    Procedure* procedure(const char* name) { return mdl_find_procedure(program.model, name); }
 };
 
 TEST_F(BodyPassTest, NamesResolveToLocalsThenGlobalsAndUndeclaredOnesAreReportedOncePerBody) {
@@ -142,8 +146,8 @@ TEST_F(BodyPassTest, NamesResolveToLocalsThenGlobalsAndUndeclaredOnesAreReported
               "Error MAIN.ZEL 3: Global Y does not exist\n"
               "Error SUB.ZEL 4: Global X does not exist\n");
 
-    Procedure* main = mdl_find_procedure("MAIN:");
-    Procedure* sub = mdl_find_procedure("SUB:");
+    Procedure* main = procedure("MAIN:");
+    Procedure* sub = procedure("SUB:");
     Variable* g = find(main->globals, "G%");
     Variable* h = find(main->globals, "H%");
     EXPECT_EQ(g->type, TYPE_INTEGER) << "the local G% of SUB: hides the global";
@@ -159,7 +163,6 @@ TEST_F(BodyPassTest, NamesResolveToLocalsThenGlobalsAndUndeclaredOnesAreReported
     EXPECT_EQ(main->global_uses->line, 3);
     EXPECT_EQ(sub->locals, nullptr);
     EXPECT_EQ(sub->locals_arena, nullptr);
-    EXPECT_EQ(body_arena, nullptr);
     EXPECT_EQ(std::count(fake.opened.begin(), fake.opened.end(), "DATA.ODB"), 0);
 }
 
@@ -212,10 +215,10 @@ TEST_F(BodyPassTest, CallsAreCountedRecordedOnceAndTheirArgumentsChecked) {
               "Error MAIN.ZEL 11: Argument 1 in call to TWO: wrong type\n"
               "Warning TWO.ZEL 2: Parameter Q$ never used in procedure TWO:\n");
 
-    Procedure* main = mdl_find_procedure("MAIN:");
-    Procedure* two = mdl_find_procedure("TWO:");
+    Procedure* main = procedure("MAIN:");
+    Procedure* two = procedure("TWO:");
     EXPECT_EQ(two->call_count, 5u);
-    Procedure* one = mdl_find_procedure("ONE:");
+    Procedure* one = procedure("ONE:");
     EXPECT_EQ(one->call_count, 2u);
     // One call site per callee, at its first call, in first-call order;
     // unknown procedures make none.
@@ -233,8 +236,8 @@ TEST_F(BodyPassTest, ExtensionArgumentsFollowTheirTypeList) {
                   "FIRST%:(A%,...)\n"
                   "ARR:(X(),Y$)\n"
                   "ANY:(Z*)\n");
-    lex_names = {"TOOLS"};
-    lex_load_all();
+    settings.lex_names = {"TOOLS"};
+    lex_load_all(program);
     source("MAIN.ZEL",
            "MAIN:\n"
            "FIRST%:\n"
@@ -249,7 +252,7 @@ TEST_F(BodyPassTest, ExtensionArgumentsFollowTheirTypeList) {
               "Error MAIN.ZEL 4: Argument 1 in call to FIRST%: wrong type\n"
               "Error MAIN.ZEL 6: Wrong number of arguments in call to ARR:\n"
               "Error MAIN.ZEL 8: Wrong number of arguments in call to ANY:\n");
-    EXPECT_EQ(mdl_find_procedure("MAIN:")->calls, nullptr) << "extension calls are not recorded";
+    EXPECT_EQ(procedure("MAIN:")->calls, nullptr) << "extension calls are not recorded";
 }
 
 TEST_F(BodyPassTest, VectorBlocksAndProcStyleEnds) {
@@ -305,48 +308,50 @@ TEST_F(BodyPassTest, HeaderOfAnUndeclaredProcedureIsFatal) {
            "ONE:\n"
            "ENDP\n"
            "TWO:\n");
-    decl_run();
+    decl_run(program);
     const std::size_t mark = fake.out.size();
-    try {
-        chk_body_pass();
-        FAIL() << "no exit";
-    } catch (const ExitRequest& e) {
-        EXPECT_EQ(e.status, 2);
-    }
+    EXPECT_THROW(chk_body_pass(program), FatalError);
     EXPECT_EQ(console_since(mark), "Error ONE.ZEL 3: Program error: procedure TWO: not found\n\n");
 }
 
-TEST_F(BodyPassTest, ExhaustedMemoryIsFatalWhereverItHappens) {
-    // Fails the first, second, ... heap request of the pass until the pass
-    // gets through: each run must end in a fatal message, never a crash.
+// Fails the first, second, ... heap request of the pass until the pass gets
+// through, each time on a fresh program: each run must end in a fatal
+// message, never a crash, and leave no block behind once its program is gone.
+TEST(BodyPassMemory, ExhaustedMemoryIsFatalWhereverItHappens) {
     bool completed = false;
     for (long n = 1; n < 200 && !completed; ++n) {
         SCOPED_TRACE(n);
-        chk_test::reset_all();
-        mdl_create_name_arena();
-        source("MAIN.ZEL",
-               "MAIN:\n"
-               "GLOBAL G%\n"
-               "SUB:(G%)\n");
-        source("SUB.ZEL",
-               "SUB:(A%)\n"
-               "LOCAL L$(2)\n"
-               "L$=H$+\"\" : PRINT A%,G%\n");
-        decl_run();
-        const std::size_t mark = fake.out.size();
-        fake.fail_allocation_at(n);
-        try {
-            chk_body_pass();
-            completed = true;
-        } catch (const ExitRequest& e) {
-            EXPECT_EQ(e.status, 2);
-            const std::string out = console_since(mark);
-            const bool ours = out.ends_with(": Insufficent memory to continue\n\n");
-            const bool preprocessor =
-                out.ends_with(": Insufficent memory to run pre-processor\n\n");
-            EXPECT_TRUE(ours || preprocessor) << out;
+        FakeHost fake;
+        {
+            Settings settings;
+            ConsolePrinter console{fake};
+            Diagnostics diag{settings.warnings_enabled, &console};
+            Program program{fake, diag, settings};
+            mdl_create_name_arena(program);
+            chk_test::add_source(fake, program, "MAIN.ZEL",
+                                 "MAIN:\n"
+                                 "GLOBAL G%\n"
+                                 "SUB:(G%)\n");
+            chk_test::add_source(fake, program, "SUB.ZEL",
+                                 "SUB:(A%)\n"
+                                 "LOCAL L$(2)\n"
+                                 "L$=H$+\"\" : PRINT A%,G%\n");
+            decl_run(program);
+            const std::size_t mark = fake.out.size();
+            fake.fail_allocation_at(n);
+            try {
+                chk_body_pass(program);
+                completed = true;
+            } catch (const FatalError&) {
+                const std::string out = fake.out.substr(mark);
+                const bool ours = out.ends_with(": Insufficent memory to continue\n\n");
+                const bool preprocessor =
+                    out.ends_with(": Insufficent memory to run pre-processor\n\n");
+                EXPECT_TRUE(ours || preprocessor) << out;
+            }
+            fake.fail_allocation_at(0);
         }
-        fake.fail_allocation_at(0);
+        EXPECT_EQ(fake.live_blocks(), 0);
     }
     EXPECT_TRUE(completed);
 }

@@ -17,17 +17,14 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
-#include "driver/text.h"
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
+#include "base/text.h"
 #include "model/model.h"
+#include "model/program.h"
 #include "options/settings.h"
-#include "reports/calling_structure.h"
 
 namespace zs {
-
-std::string report_base_names[2];
-std::int32_t walk_depth = 0;
 
 namespace {
 
@@ -82,13 +79,7 @@ struct PointerEqual {
     bool operator()(const Procedure* a, const Procedure* b) const { return a == b; }
 };
 struct NameHash {
-    std::size_t operator()(const char* name) const {
-        std::uint32_t h = 2166136261u;
-        for (; *name != '\0'; ++name) {
-            h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
-        }
-        return h;
-    }
+    std::size_t operator()(const char* name) const { return txt_hash(name); }
 };
 struct NameEqual {
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) == 0; }
@@ -111,6 +102,9 @@ struct Frame {
 
 struct WalkIndex {
     bool built = false;
+    // Depth of the callees being handled: d + 1 while the callees of a
+    // procedure at depth d are walked. Never wraps.
+    std::int32_t walk_depth = 0;
     std::vector<Procedure*> procedures;  // by number
     std::vector<ProcInfo> info;          // by number
     std::vector<const char*> names;      // by number
@@ -124,11 +118,6 @@ struct WalkIndex {
     std::vector<std::uint32_t> pending;     // numbered, tables not yet filled
     std::vector<std::uint32_t> name_stamp;  // per name: last procedure that counted it
 };
-
-WalkIndex& walk_index() {
-    static WalkIndex index;
-    return index;
-}
 
 std::uint32_t name_number(WalkIndex& ix, const char* name) {
     const std::uint32_t n = ix.name_numbers.number(name, ix.names);
@@ -186,10 +175,10 @@ void index_pending(WalkIndex& ix) {
 
 // Numbers every procedure of the model. The tables are sized from a first
 // count, so they hold no spare room.
-void build_index(WalkIndex& ix) {
+void build_index(WalkIndex& ix, const Model& model) {
     ix = WalkIndex{};
     std::size_t procedures = 0, globals = 0, uses = 0, calls = 0;
-    for (const Procedure* p = procedure_list; p != nullptr; p = p->next) {
+    for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
         ++procedures;
         for (const Variable* g = p->globals; g != nullptr; g = g->next) {
             ++globals;
@@ -206,15 +195,11 @@ void build_index(WalkIndex& ix) {
     ix.declared_names.reserve(globals);
     ix.use_names.reserve(uses);
     ix.callees.reserve(calls);
-    for (Procedure* p = procedure_list; p != nullptr; p = p->next) {
+    for (Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
         procedure_number(ix, p);
     }
     index_pending(ix);
     ix.built = true;
-}
-
-void release_index(WalkIndex& ix) {
-    ix = WalkIndex{};
 }
 
 // The number of a procedure to walk, taking in one the tables lack (a
@@ -225,14 +210,10 @@ std::uint32_t walk_number(WalkIndex& ix, Procedure* procedure) {
     return number;
 }
 
-const char* file_text(const InternedName* file) {
-    return file != nullptr ? file->text : "";
-}
-
 // Pushes a procedure, marks it reached and checks the scope of each global
 // it uses on the path as it now stands: exactly one procedure of the path
 // (the procedure itself included) must declare the name.
-void enter(WalkIndex& ix, std::uint32_t number, std::int32_t caller_line) {
+void enter(Program& program, WalkIndex& ix, std::uint32_t number, std::int32_t caller_line) {
     Procedure* procedure = ix.procedures[number];
     ProcInfo& info = ix.info[number];
     ix.path.push_back(Frame{procedure->calls, number, info.first_call, caller_line});
@@ -248,20 +229,21 @@ void enter(WalkIndex& ix, std::uint32_t number, std::int32_t caller_line) {
         if (count == 1)
             continue;
         const char* global = u->global->name;
+        const Position at = mdl_position(u->file, u->line);
         if (count == 0 && ix.path.size() == 1) {
-            diag_report_at(MSG_START_NOT_IN_SCOPE, file_text(u->file), u->line, global);
+            program.diag.report(MSG_START_NOT_IN_SCOPE, at, global);
         } else {
             const Frame& below = ix.path[ix.path.size() - 2];
-            diag_report_at(count == 0 ? MSG_NOT_IN_SCOPE : MSG_IN_SCOPE_TWICE, file_text(u->file),
-                           u->line, global, ix.procedures[below.procedure]->name,
-                           static_cast<int>(caller_line));
+            program.diag.report(count == 0 ? MSG_NOT_IN_SCOPE : MSG_IN_SCOPE_TWICE, at, global,
+                                ix.procedures[below.procedure]->name,
+                                static_cast<int>(caller_line));
         }
     }
-    ++walk_depth;
+    ++ix.walk_depth;
 }
 
 void leave(WalkIndex& ix) {
-    --walk_depth;
+    --ix.walk_depth;
     ProcInfo& info = ix.info[ix.path.back().procedure];
     for (std::uint32_t i = 0; i < info.name_count; ++i) {
         --ix.declarers[ix.declared_names[info.first_name + i]];
@@ -273,9 +255,10 @@ void leave(WalkIndex& ix) {
 // The walk from one procedure until its frame is left again. Each round
 // takes the top frame's next call site: the callee is listed (with -o+) and,
 // unless it is already on the path, entered.
-void walk_from(WalkIndex& ix, std::uint32_t number, std::int32_t caller_line) {
+void walk_from(Program& program, WalkIndex& ix, std::uint32_t number, std::int32_t caller_line,
+               WalkListener* listener) {
     const std::size_t base = ix.path.size();
-    enter(ix, number, caller_line);
+    enter(program, ix, number, caller_line);
     while (ix.path.size() > base) {
         Frame& top = ix.path.back();
         const CallSite* c = top.next_call;
@@ -287,85 +270,52 @@ void walk_from(WalkIndex& ix, std::uint32_t number, std::int32_t caller_line) {
         top.next_call = c->next;
         ++top.next_callee;
         const bool recursive = ix.info[callee].on_path != 0;
-        if (calling_structure != 0)
-            rpt_listing_callee(c->callee, walk_depth, recursive, c->next == nullptr);
+        if (listener != nullptr && program.settings.calling_structure != 0)
+            listener->walk_callee(c->callee, ix.walk_depth, recursive, c->next == nullptr);
         if (!recursive)
-            enter(ix, callee, c->line);  // `top` is not used after this
-    }
-}
-
-void set_report_base_names() {
-    for (std::size_t i = 0; i < 2; ++i) {
-        report_base_names[i].clear();
-        if (i >= input_files.size())
-            continue;
-        std::string path = input_files[i];
-        std::string directory;
-        std::string name;
-        txt_split_path(directory, name, path);
-        const std::size_t dot = name.find('.');
-        if (dot != std::string::npos)
-            name.resize(dot);
-        txt_upper(name);
-        report_base_names[i] = name;
+            enter(program, ix, callee, c->line);  // `top` is not used after this
     }
 }
 
 }  // namespace
 
 // Traps: error 10 names the looked-up text (upper case with ':') and has no
-// position; the listing is written out at the end even if it was switched
-// off on the way (error 1).
-void chk_walk_all() {
-    if (start_procedures.empty())
+// position; the listing goes on being told of lines only while the
+// calling structure stays on (error 1 switches it off on the way).
+void chk_walk_all(Program& program, WalkListener* listener) {
+    const Settings& settings = program.settings;
+    if (settings.start_procedures.empty())
         return;
-    set_report_base_names();
-    const bool listing = calling_structure != 0;
-    if (listing)
-        rpt_listing_reset();
-    WalkIndex& ix = walk_index();
+    WalkIndex ix;
     try {
-        build_index(ix);
-        for (const std::string& start : start_procedures) {
+        build_index(ix, program.model);
+        for (const std::string& start : settings.start_procedures) {
             std::string name = start;
             txt_upper(name);
             name += ':';
-            Procedure* procedure = mdl_find_procedure(name);
+            Procedure* procedure = mdl_find_procedure(program.model, name);
             if (procedure == nullptr) {
-                diag_report(MSG_START_NOT_FOUND, nullptr, name.c_str());
+                program.diag.report(MSG_START_NOT_FOUND, Position{}, name.c_str());
                 continue;
             }
-            if (calling_structure != 0)
-                rpt_listing_root(procedure);
-            walk_from(ix, walk_number(ix, procedure), 0);
+            if (listener != nullptr && settings.calling_structure != 0)
+                listener->walk_root(procedure);
+            walk_from(program, ix, walk_number(ix, procedure), 0, listener);
         }
     } catch (const std::bad_alloc&) {
-        diag_report(MSG_NO_MEMORY, nullptr);
+        program.diag.report(MSG_NO_MEMORY, Position{});
     }
-    release_index(ix);
-    if (listing)
-        rpt_listing_close();
 }
 
-void chk_walk(Procedure* procedure, std::int32_t caller_line) {
-    WalkIndex& ix = walk_index();
-    const bool own_index = !ix.built;
+void chk_walk(Program& program, Procedure* procedure, std::int32_t caller_line,
+              WalkListener* listener) {
+    WalkIndex ix;
     try {
-        if (own_index)
-            build_index(ix);
-        walk_from(ix, walk_number(ix, procedure), caller_line);
+        build_index(ix, program.model);
+        walk_from(program, ix, walk_number(ix, procedure), caller_line, listener);
     } catch (const std::bad_alloc&) {
-        diag_report(MSG_NO_MEMORY, nullptr);
+        program.diag.report(MSG_NO_MEMORY, Position{});
     }
-    if (own_index)
-        release_index(ix);
-}
-
-void chk_walk_reset() {
-    report_base_names[0].clear();
-    report_base_names[1].clear();
-    walk_depth = 0;
-    release_index(walk_index());
 }
 
 }  // namespace zs

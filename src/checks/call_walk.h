@@ -1,8 +1,8 @@
 // The call-tree walk: every path of calls from each starting procedure
 // (-r) is followed, every procedure met is marked reached, and on each path
 // every global a procedure uses must be declared by exactly one procedure of
-// that path. With -o+ the walk also draws the calling structure through the
-// listing operations (reports/calling_structure.h).
+// that path. A listener (the calling-structure listing with -o+) is told of
+// every line of the tree as the walk draws it.
 //
 // The walk keeps an explicit stack instead of recursing, so a chain of any
 // length cannot overflow the process stack. Before walking it numbers the
@@ -12,35 +12,34 @@
 // O(1) whatever the depth.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace zs {
 
+class Program;
 struct Procedure;
 
-/// Longest base name of a report file.
-inline constexpr std::size_t REPORT_BASE_NAME_MAX = 13;
+/// Told of the tree as the walk follows it.
+class WalkListener {
+  public:
+    virtual ~WalkListener() = default;
+    /// A starting procedure, before its walk.
+    virtual void walk_root(const Procedure* procedure) = 0;
+    /// A call site of the procedure at depth - 1, in call order: the callee
+    /// at `depth` (1 or more), `recursive` when it is already on the path
+    /// (it is then not entered), `last` for the caller's last call site.
+    virtual void walk_callee(const Procedure* callee, std::int32_t depth, bool recursive,
+                             bool last) = 0;
+};
 
-/// For each input file (at most 2): the name part of its path, cut at its
-/// first '.', in upper case. The report files are named after it.
-extern std::string report_base_names[2];
-
-/// Depth of the callees being handled: d + 1 while the callees of a
-/// procedure at depth d are walked; 0 outside the walk. Never wraps.
-extern std::int32_t walk_depth;
-
-/// The whole phase: the report base names, the listing reset (-o+), then
-/// each starting procedure in the order given (error 10, unpositioned, for
-/// one that does not exist).
-void chk_walk_all();
+/// The whole phase: each starting procedure in the order given (error 10,
+/// unpositioned, for one that does not exist). `listener` may be null; it
+/// is told of nothing while the settings' calling structure is off.
+void chk_walk_all(Program& program, WalkListener* listener);
 
 /// Walks `procedure`, reached by a call at `caller_line` of its caller (0
 /// for a starting procedure, which begins a new path).
-void chk_walk(Procedure* procedure, std::int32_t caller_line);
-
-/// Empties the report base names and the walk state (tests only).
-void chk_walk_reset();
+void chk_walk(Program& program, Procedure* procedure, std::int32_t caller_line,
+              WalkListener* listener = nullptr);
 
 }  // namespace zs

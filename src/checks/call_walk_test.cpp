@@ -6,21 +6,42 @@
 #include <vector>
 
 #include "checks/checks_fixture.h"
+#include "model/model.h"
+#include "options/settings.h"
 
 namespace zs {
 namespace {
 
 using chk_test::ChecksTest;
 
+// Every line of the tree the walk tells of, as "NAME@DEPTH" with "*" for a
+// recursive callee and "." for the last callee of its caller; roots at 0.
+class TreeRecorder : public WalkListener {
+  public:
+    void walk_root(const Procedure* procedure) override {
+        lines.push_back(std::string(procedure->name) + "@0");
+    }
+    void walk_callee(const Procedure* callee, std::int32_t depth, bool recursive,
+                     bool last) override {
+        lines.push_back(std::string(callee->name) + "@" + std::to_string(depth) +
+                        (recursive ? "*" : "") + (last ? "." : ""));
+    }
+    std::vector<std::string> lines;
+};
+
 class CallWalkTest : public ChecksTest {
   protected:
+    // Walks from the starting procedures with the calling structure on;
+    // the console of the walk. The tree is left in `tree`.
     std::string walk(std::vector<std::string> starts) {
-        start_procedures = std::move(starts);
+        settings.start_procedures = std::move(starts);
+        settings.calling_structure = 1;
+        tree = TreeRecorder{};
         const std::size_t mark = fake.out.size();
-        chk_walk_all();
-        EXPECT_EQ(walk_depth, 0);
+        chk_walk_all(program, &tree);
         return console_since(mark);
     }
+    TreeRecorder tree;
 };
 
 TEST_F(CallWalkTest, GlobalInScopeThroughTheCallerButNotFromAStartingProcedure) {
@@ -89,34 +110,39 @@ TEST_F(CallWalkTest, RecursionIsListedButNotEntered) {
     call(main, main, 3);
     call(a, main, 4);
     call(a, b, 5);
-    input_files = {"prog.oll"};
-    calling_structure = 1;
     EXPECT_EQ(walk({"MAIN"}), "");
-    EXPECT_EQ(report_base_names[0], "PROG");
     EXPECT_EQ(b->reached, 1);
-    const std::string first = "  \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4";
-    const std::string middle = std::string(11, ' ') + "\xC3\xC4";
-    const std::string last = std::string(11, ' ') + "\xC0\xC4";
-    const std::string outer = std::string(11, ' ') + "\xB3 ";
-    EXPECT_EQ(fake.file_bytes("PROG.P00"),
-              "MAIN:      \n" +                      //
-                  first + "A:         \n" +          //
-                  outer + first + "[MAIN:    ]\n" +  //
-                  outer + last + "B:         \n" +   //
-                  last + "[MAIN:    ]\n");
+    EXPECT_EQ(tree.lines,
+              (std::vector<std::string>{"MAIN:@0", "A:@1", "MAIN:@2*", "B:@2.", "MAIN:@1*."}));
+}
+
+// The depth of each callee is counted from its own root: after one tree
+// has gone three levels down, the next root's callees are at depth 1 again,
+// and nothing is told while the calling structure is off.
+TEST_F(CallWalkTest, DepthsStartAgainAtEachRootAndNothingIsToldWithoutTheListing) {
+    Procedure* main = proc("MAIN:");
+    Procedure* a = proc("A:");
+    Procedure* b = proc("B:");
+    Procedure* c = proc("C:");
+    call(main, a, 2);
+    call(a, b, 3);
+    call(b, c, 4);
+    call(c, a, 5);
+    EXPECT_EQ(walk({"MAIN", "B", "MAIN"}), "");
+    EXPECT_EQ(tree.lines,
+              (std::vector<std::string>{"MAIN:@0", "A:@1.", "B:@2.", "C:@3.", "A:@4*.",  //
+                                        "B:@0", "C:@1.", "A:@2.", "B:@3*.",              //
+                                        "MAIN:@0", "A:@1.", "B:@2.", "C:@3.", "A:@4*."}));
+
+    settings.calling_structure = 0;
+    chk_walk_all(program, &tree);
+    EXPECT_EQ(tree.lines.size(), 14u);
 }
 
 TEST_F(CallWalkTest, UnknownStartingProcedureIsReportedAndTheOthersWalked) {
     Procedure* b = proc("B%:");
     EXPECT_EQ(walk({"main", "b%"}), "Error: Starting procedure MAIN: not found\n");
     EXPECT_EQ(b->reached, 1);
-}
-
-TEST_F(CallWalkTest, ReportBaseNamesAreTheUpperCaseNamePartsBeforeTheFirstDot) {
-    input_files = {"C:\\WORK\\proj.v2.oll", "D:other"};
-    walk({"NONE"});
-    EXPECT_EQ(report_base_names[0], "PROJ");
-    EXPECT_EQ(report_base_names[1], "OTHER");
 }
 
 TEST_F(CallWalkTest, ChainOfAHundredThousandCallsIsWalkedToTheEnd) {

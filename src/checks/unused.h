@@ -7,13 +7,15 @@
 
 namespace zs {
 
+class Program;
 struct Procedure;
+struct Settings;
 
-/// The pass over `procedure_list`, newest first.
-void chk_unused_warnings();
+/// The pass over the procedures, newest first.
+void chk_unused_warnings(Program& program);
 
-/// True when one of `start_procedures`, upper-cased with ':' appended,
-/// equals the procedure's name.
-bool chk_is_start_procedure(const Procedure* procedure);
+/// True when one of the -r starting procedures, upper-cased with ':'
+/// appended, equals the procedure's name.
+bool chk_is_start_procedure(const Settings& settings, const Procedure* procedure);
 
 }  // namespace zs

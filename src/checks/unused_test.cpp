@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "checks/checks_fixture.h"
+#include "model/model.h"
+#include "options/settings.h"
 
 namespace zs {
 namespace {
@@ -36,16 +41,16 @@ TEST_F(UnusedTest, ProceduresNewestFirstEachWithItsUnusedGlobals) {
     lost->call_count = 0;
     call(main, used, 3);
     use(used, g, 9);
-    start_procedures = {"main"};
+    settings.start_procedures = {"main"};
 
-    chk_unused_warnings();
+    chk_unused_warnings(program);
     EXPECT_EQ(fake.out,
               "Warning USED.ZEL 6: Global J& declared in procedure USED: but never used\n"
               "Warning SELF.ZEL 1: Procedure SELF: declared but never reached\n"
               "Warning ORPHAN.ZEL 1: Procedure ORPHAN: declared but never reached\n"
               "Warning LOST.ZEL 1: Procedure LOST: declared but never called\n"
               "Warning INC.H 3: Global H$ declared in procedure MAIN: but never used\n");
-    for (Procedure* p = procedure_list; p != nullptr; p = p->next) {
+    for (Procedure* p = program.model.procedure_list; p != nullptr; p = p->next) {
         EXPECT_EQ(p->declarations_arena, nullptr) << p->name;
         EXPECT_EQ(p->parameters, nullptr);
         EXPECT_EQ(p->globals, nullptr);
@@ -66,8 +71,8 @@ TEST_F(UnusedTest, StartProcedureNamesMatchInUpperCaseWithTheirColon) {
         {{}, false},
     };
     for (const Case& c : cases) {
-        start_procedures = c.starts;
-        EXPECT_EQ(chk_is_start_procedure(calc), c.expected)
+        settings.start_procedures = c.starts;
+        EXPECT_EQ(chk_is_start_procedure(settings, calc), c.expected)
             << (c.starts.empty() ? "" : c.starts.back());
     }
 }

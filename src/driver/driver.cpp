@@ -2,25 +2,28 @@
 // then (only after a clean ZS pass) of the command line, shows the help
 // when asked or when no input file was given, and calls the phases in a
 // fixed order, stopping after any phase that counted an error. Warnings
-// never stop the run; a fatal message stops it wherever it occurs.
+// never stop the run; a fatal message stops it wherever it occurs: the
+// diagnostics throw, and the run unwinds to `drv_run`, releasing what the
+// phase held on the way.
 #include "driver/driver.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
 #include "checks/body_pass.h"
 #include "checks/call_walk.h"
+#include "checks/clash_check.h"
 #include "checks/unused.h"
-#include "driver/clash_check.h"
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
+#include "driver/session.h"
 #include "model/declarations.h"
 #include "model/extensions.h"
+#include "model/input_lists.h"
 #include "model/keywords.h"
 #include "model/model.h"
-#include "model/tokenizer.h"
 #include "options/flag_parser.h"
-#include "options/input_lists.h"
 #include "options/settings.h"
 #include "platform/host.h"
 #include "reports/calling_structure.h"
@@ -30,12 +33,13 @@ namespace zs {
 
 namespace {
 
+// Ends the run with a status once its last words are printed.
+struct StopRun {
+    int status;
+};
+
 const char* plural(std::uint32_t count) {
     return count == 1 ? "" : "s";
-}
-
-void print(const std::string& text) {
-    host().write_out(text);
 }
 
 std::string printf_string(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -78,94 +82,130 @@ constexpr const char* HELP_LINES[] = {
 
 // The four settings checks are all made before the run stops, so one run
 // can report every one of them.
-void validate_settings() {
-    if (start_procedures.empty())
-        diag_report(MSG_NO_START, nullptr);
-    if (!output_bld_files.empty() && output_bld_files.size() != input_files.size())
-        diag_report(MSG_OUTPUT_COUNT, nullptr);
-    if (odb_threshold <= 0)
-        diag_report(MSG_BAD_ODB_THRESHOLD, nullptr, static_cast<int>(odb_threshold));
-    if (print_columns <= 0)
-        diag_report(MSG_BAD_COLUMNS, nullptr, static_cast<int>(print_columns));
+void validate_settings(Session& session) {
+    const Settings& s = session.settings;
+    Diagnostics& diag = session.diag;
+    if (s.start_procedures.empty())
+        diag.report(MSG_NO_START, Position{});
+    if (!s.output_bld_files.empty() && s.output_bld_files.size() != s.input_files.size())
+        diag.report(MSG_OUTPUT_COUNT, Position{});
+    if (s.odb_threshold <= 0)
+        diag.report(MSG_BAD_ODB_THRESHOLD, Position{}, static_cast<int>(s.odb_threshold));
+    if (s.print_columns <= 0)
+        diag.report(MSG_BAD_COLUMNS, Position{}, static_cast<int>(s.print_columns));
 }
 
-}  // namespace
-
-void drv_stop_if_errors() {
-    if (error_count == 0)
+// The failure summary, and the end of the run, once any error is counted.
+void stop_if_errors(Session& session) {
+    const Diagnostics& diag = session.diag;
+    if (diag.error_count == 0)
         return;
-    print(printf_string("\n   Unable to continue - %u error%s and %u warning%s occurred.\n\n",
-                        error_count, plural(error_count), warning_count, plural(warning_count)));
-    plat_exit(2);
+    session.host.write_out(printf_string(
+        "\n   Unable to continue - %u error%s and %u warning%s occurred.\n\n", diag.error_count,
+        plural(diag.error_count), diag.warning_count, plural(diag.warning_count)));
+    throw StopRun{2};
 }
 
-void drv_print_help() {
+[[noreturn]] void print_help(Session& session) {
     std::string text;
     for (const char* line : HELP_LINES) {
         text += line;
         text += '\n';
     }
     text += '\n';
-    print(text);
-    plat_exit(2);
+    session.host.write_out(text);
+    throw StopRun{2};
 }
 
-void drv_main(int argc, const char* const* argv) {
-    print(printf_string("\nZELSCAN - %-33s %s\n\n", VERSION_TEXT, COPYRIGHT_TEXT));
+// The walk with the calling structure: the page files are named after the
+// first input, and written out at the end of the walk even when an error
+// switched the listing off on the way.
+void walk(Session& session, const ReportBaseNames& base_names) {
+    const bool listing = session.settings.calling_structure != 0;
+    if (listing)
+        session.listing.reset(base_names[0]);
+    chk_walk_all(session.program, &session.listing);
+    if (listing)
+        session.listing.close();
+}
 
-    int status = cmd_parse_env("ZS", "-", switch_flags, text_flags, diag_callback);
+void run_phases(Session& session, int argc, const char* const* argv) {
+    Host& host = session.host;
+    Program& program = session.program;
+    host.write_out(printf_string("\nZELSCAN - %-33s %s\n\n", VERSION_TEXT, COPYRIGHT_TEXT));
+
+    SettingsFlags flags(session.settings);
+    int status =
+        cmd_parse_env(host, "ZS", "-", flags.switches.data(), flags.texts.data(), session.diag);
     if (status == CMD_OK)
-        status = cmd_parse_args(argc, argv, "-", switch_flags, text_flags, diag_callback);
-    if (status == CMD_HELP || (status == CMD_OK && input_files.empty()))
-        drv_print_help();
+        status = cmd_parse_args(argc, argv, "-", flags.switches.data(), flags.texts.data(),
+                                session.diag);
+    if (status == CMD_HELP || (status == CMD_OK && session.settings.input_files.empty()))
+        print_help(session);
 
-    mdl_create_name_arena();
-    inp_read_lists();
-    drv_stop_if_errors();
+    mdl_create_name_arena(program);
+    inp_read_lists(program);
+    stop_if_errors(session);
 
-    lex_load_all();
-    validate_settings();
-    drv_stop_if_errors();
+    lex_load_all(program);
+    validate_settings(session);
+    stop_if_errors(session);
 
-    kw_adjust_for_target();
-    decl_run();
-    drv_check_global_clashes();
-    drv_stop_if_errors();
+    kw_adjust_for_target(program);
+    decl_run(program);
+    chk_global_clashes(program);
+    stop_if_errors(session);
 
-    chk_body_pass();
-    drv_stop_if_errors();
+    chk_body_pass(program);
+    stop_if_errors(session);
 
-    chk_walk_all();
-    drv_stop_if_errors();
+    const ReportBaseNames base_names = rpt_base_names(session.settings);
+    walk(session, base_names);
+    stop_if_errors(session);
 
-    chk_unused_warnings();
-    rpt_reports();
-    drv_stop_if_errors();
+    chk_unused_warnings(program);
+    rpt_reports(program, base_names);
+    stop_if_errors(session);
 
-    if (target_machine == TARGET_WORK_OUT)
-        drv_print_compatibility();
+    if (session.settings.target_machine == TARGET_WORK_OUT)
+        drv_print_compatibility(session);
 
-    if (warning_count == 0)
-        print("\n   ZELSCAN completed successfully.\n\n");
+    const std::uint32_t warnings = session.diag.warning_count;
+    if (warnings == 0)
+        host.write_out("\n   ZELSCAN completed successfully.\n\n");
     else
-        print(printf_string("\n   ZELSCAN completed successfully - %u warning%s occurred.\n\n",
-                            warning_count, plural(warning_count)));
-    plat_exit(0);
+        host.write_out(
+            printf_string("\n   ZELSCAN completed successfully - %u warning%s occurred.\n\n",
+                          warnings, plural(warnings)));
 }
 
-void drv_reset_for_tests() {
-    lex_reset();
-    calling_structure_reset();
-    chk_walk_reset();
-    chk_body_reset();
-    decl_reset();
-    inp_reset();
-    // A run stopped before the body pass still holds the last line's tokens.
-    tok_release();
-    mdl_reset();
-    kw_reset();
-    settings_reset();
-    diag_reset();
+}  // namespace
+
+int drv_run(Session& session, int argc, const char* const* argv) {
+    try {
+        run_phases(session, argc, argv);
+        return 0;
+    } catch (const StopRun& stop) {
+        return stop.status;
+    } catch (const FatalError&) {
+        return 2;
+    }
+}
+
+void drv_print_compatibility(Session& session) {
+    std::string text = "\n   The ZEL in this code is compatible with the following machines:\n";
+    bool any = false;
+    for (const MachineEntry* row = machine_table; row->bit != 0; ++row) {
+        if ((row->bit & static_cast<MachineMask>(session.settings.machine_mask)) == 0)
+            continue;
+        text += "      ";
+        text += row->description;
+        text += '\n';
+        any = true;
+    }
+    if (!any)
+        text += "      No compatible machine found\n";
+    session.host.write_out(text);
 }
 
 }  // namespace zs

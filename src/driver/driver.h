@@ -6,19 +6,19 @@
 
 namespace zs {
 
+class Session;
+
 /// The version text of the banner.
 inline constexpr const char* VERSION_TEXT = "Version 2.30";
 /// The copyright notice of the banner.
 inline constexpr const char* COPYRIGHT_TEXT = "Copyright (c) 2026 The ZELSCAN authors";
 
-/// Runs the whole program; ends the process (status 0 or 2) through the host.
-[[noreturn]] void drv_main(int argc, const char* const* argv);
-/// Prints the failure summary and ends with status 2 if any error was counted.
-void drv_stop_if_errors();
-/// Prints the help text and ends with status 2.
-[[noreturn]] void drv_print_help();
+/// Runs zelscan with the arguments (the first one, the program, is passed
+/// over) on a fresh session. Returns the exit status: 0 after the success
+/// summary, 2 after the help text, the failure summary or a fatal message.
+int drv_run(Session& session, int argc, const char* const* argv);
 
-/// Resets every program-wide state a run changes (tests run many in one process).
-void drv_reset_for_tests();
+/// Prints the machine families left in the settings' machine mask.
+void drv_print_compatibility(Session& session);
 
 }  // namespace zs

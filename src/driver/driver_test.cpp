@@ -1,9 +1,16 @@
 // Whole runs in process on the in-memory host: the phase order on the
-// example of a two-file program, and every heap exhaustion along the way.
+// example of a two-file program, every heap exhaustion along the way, and
+// runs that follow each other in one process. Each run has its own host and
+// session, and once the session is gone the host must hold no heap block.
 #include "driver/driver.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "driver/session.h"
+#include "options/settings.h"
 #include "platform/fake_host.h"
 
 namespace zs {
@@ -18,28 +25,26 @@ void add_program(FakeHost& fake) {
     fake.add_file("sub.zel", "SUB:\r\nLOCAL X\r\nPRINT G%\r\n");
 }
 
-// Runs the program once; the status it ended with.
-int run() {
-    drv_reset_for_tests();
-    try {
-        drv_main(ARG_COUNT, ARGS);
-    } catch (const ExitRequest& e) {
-        return e.status;
-    }
-    ADD_FAILURE() << "drv_main returned";
-    return -1;
+// Runs the program once on its own session, which is gone on return; the
+// status it ended with.
+int run(FakeHost& fake) {
+    Session session(fake);
+    return drv_run(session, ARG_COUNT, ARGS);
 }
 
-class Driver : public ::testing::Test {
-  protected:
-    void TearDown() override { drv_reset_for_tests(); }
-};
+// Every file of a host by name, with its bytes.
+std::map<std::string, std::string> files_of(const FakeHost& fake) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : fake.file_names())
+        files[name] = fake.file_bytes(name).value_or("");
+    return files;
+}
 
-TEST_F(Driver, TypicalRunWritesItsReportsAndSucceedsWithOneWarning) {
+TEST(Driver, TypicalRunWritesItsReportsAndSucceedsWithOneWarning) {
     FakeHost fake;
-    ScopedHost scope(&fake);
     add_program(fake);
-    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(run(fake), 0);
+    EXPECT_EQ(fake.live_blocks(), 0);
     const std::string summary = "\n   ZELSCAN completed successfully - 1 warning occurred.\n\n";
     ASSERT_GE(fake.out.size(), summary.size());
     EXPECT_EQ(fake.out.substr(fake.out.size() - summary.size()), summary);
@@ -53,29 +58,28 @@ TEST_F(Driver, TypicalRunWritesItsReportsAndSucceedsWithOneWarning) {
 }
 
 // A run stopped by the error test after the declarations still holds the
-// tokens of its last line; the reset must release them with the rest.
-TEST_F(Driver, ResetReleasesEveryBlockOfARunStoppedByErrors) {
+// tokens of its last line; the session must release them with the rest.
+TEST(Driver, SessionReleasesEveryBlockOfARunStoppedByErrors) {
     FakeHost fake;
-    ScopedHost scope(&fake);
     add_program(fake);
     fake.add_file("sub.zel", "SUB:\r\nLOCAL 1\r\n");
-    EXPECT_EQ(run(), 2);
+    EXPECT_EQ(run(fake), 2);
     EXPECT_NE(fake.out.find("Unable to continue - 1 error"), std::string::npos) << fake.out;
-    drv_reset_for_tests();
     EXPECT_EQ(fake.live_blocks(), 0);
 }
 
 // Fails the 1st, 2nd, ... heap request of a whole run until one gets
-// through: every failure must end the run with a fatal message and status
-// 2, never with a crash or a success.
-TEST_F(Driver, EveryHeapExhaustionIsFatal) {
+// through, each on a fresh host and session: every failure must end the run
+// with a fatal message and status 2, never with a crash or a success, and
+// leave no heap block once the session is gone.
+TEST(Driver, EveryHeapExhaustionIsFatalAndReleasesEverything) {
     int failures = 0;
     for (long n = 1; n < 20000; ++n) {
         FakeHost fake;
-        ScopedHost scope(&fake);
         add_program(fake);
         fake.fail_allocation_at(n);
-        int status = run();
+        const int status = run(fake);
+        EXPECT_EQ(fake.live_blocks(), 0) << "allocation " << n;
         if (fake.allocations() < n) {
             EXPECT_EQ(status, 0) << "no allocation failed at " << n;
             break;
@@ -86,10 +90,61 @@ TEST_F(Driver, EveryHeapExhaustionIsFatal) {
             fake.out.find("Insufficent memory to continue\n\n") != std::string::npos ||
             fake.out.find("Insufficent memory to run pre-processor\n\n") != std::string::npos;
         EXPECT_TRUE(fatal) << "allocation " << n << ":\n" << fake.out;
-        if (!fatal)
+        if (!fatal || fake.live_blocks() != 0)
             break;
     }
     EXPECT_GT(failures, 5);
+}
+
+// Nothing of a run outlives its session: a second run in the same process,
+// on a host of its own, gives the first one's output and files byte for byte.
+TEST(Driver, RunsOneAfterAnotherGiveTheSameOutputAndFiles) {
+    FakeHost first;
+    add_program(first);
+    FakeHost second;
+    add_program(second);
+    EXPECT_EQ(run(first), 0);
+    EXPECT_EQ(run(second), 0);
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(second.err, first.err);
+    EXPECT_EQ(files_of(second), files_of(first));
+    EXPECT_TRUE(files_of(first).count("PROG.POP") == 1);
+    EXPECT_EQ(first.live_blocks(), 0);
+    EXPECT_EQ(second.live_blocks(), 0);
+}
+
+TEST(Driver, CompatibilityReportListsTheMachinesLeftInTheMask) {
+    const std::string heading =
+        "\n   The ZEL in this code is compatible with the following machines:\n";
+    struct Case {
+        std::int16_t mask;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {0x30,
+         "      Varnel KORO Machines with ZEL /w (ZEL with WIMP)\n"
+         "      Varnel KORO Machines with ZEL /wa (ZEL /w for Vexel 7)\n"},
+        {0x03,
+         "      Varnel Handrel QV or JW\n"
+         "      Varnel Handrel NJ or NJX\n"},
+        {0xFF,
+         "      Varnel Handrel QV or JW\n"
+         "      Varnel Handrel NJ or NJX\n"
+         "      Varnel KORO Machines with standard DK ZEL\n"
+         "      Varnel KORO Machines with ZEL /g (ZEL with graphics)\n"
+         "      Varnel KORO Machines with ZEL /w (ZEL with WIMP)\n"
+         "      Varnel KORO Machines with ZEL /wa (ZEL /w for Vexel 7)\n"},
+        {0x30 & 0x03, "      No compatible machine found\n"},
+        {0xC0, "      No compatible machine found\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        FakeHost fake;
+        Session session(fake);
+        session.settings.machine_mask = c.mask;
+        drv_print_compatibility(session);
+        EXPECT_EQ(fake.out, heading + c.lines);
+    }
 }
 
 }  // namespace

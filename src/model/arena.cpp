@@ -11,13 +11,14 @@
 
 namespace zs {
 
-Arena* mdl_arena_new(std::uint16_t block_size) {
+Arena* mdl_arena_new(Host& host, std::uint16_t block_size) {
     if (block_size < 2)
         return nullptr;
-    auto* arena = static_cast<Arena*>(plat_alloc(sizeof(Arena)));
+    auto* arena = static_cast<Arena*>(host.allocate(sizeof(Arena)));
     if (arena == nullptr)
         return nullptr;
     std::memset(arena, 0, sizeof(Arena));
+    arena->host = &host;
     arena->block_size = block_size;
     return arena;
 }
@@ -25,12 +26,13 @@ Arena* mdl_arena_new(std::uint16_t block_size) {
 // Takes a new block and makes its room the current one. On failure nothing
 // changes, so the current and previous room stay usable.
 static bool arena_new_block(Arena* arena) {
-    auto* block = static_cast<ArenaBlock*>(plat_alloc(sizeof(ArenaBlock) + arena->block_size));
+    auto* block =
+        static_cast<ArenaBlock*>(arena->host->allocate(sizeof(ArenaBlock) + arena->block_size));
     if (block == nullptr)
         return false;
     block->next = nullptr;
     arena->previous_free = arena->free_position;
-    arena->previous_end = arena->block_end;
+    arena->previous_room = static_cast<std::uint16_t>(arena->block_end - arena->free_position);
     arena->free_position = reinterpret_cast<char*>(block + 1);
     arena->block_end = arena->free_position + arena->block_size;
     if (arena->last_block == nullptr) {
@@ -54,9 +56,10 @@ void* mdl_arena_alloc(Arena* arena, std::uint16_t size) {
         arena->free_position += size;
         return room;
     }
-    if (static_cast<std::size_t>(arena->previous_end - arena->previous_free) >= size) {
+    if (arena->previous_room >= size) {
         char* room = arena->previous_free;
         arena->previous_free += size;
+        arena->previous_room = static_cast<std::uint16_t>(arena->previous_room - size);
         return room;
     }
     if (!arena_new_block(arena))
@@ -69,13 +72,14 @@ void* mdl_arena_alloc(Arena* arena, std::uint16_t size) {
 void mdl_arena_free(Arena* arena) {
     if (arena == nullptr)
         return;
+    Host& host = *arena->host;
     ArenaBlock* block = arena->first_block;
     while (block != nullptr) {
         ArenaBlock* next = block->next;
-        plat_free(block);
+        host.release(block);
         block = next;
     }
-    plat_free(arena);
+    host.release(arena);
 }
 
 }  // namespace zs

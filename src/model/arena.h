@@ -13,6 +13,8 @@
 
 namespace zs {
 
+class Host;
+
 /// Bytes of room in every block of the program's Arenas.
 inline constexpr std::uint16_t ARENA_BLOCK_SIZE = 1024;
 
@@ -23,18 +25,19 @@ struct ArenaBlock {
 
 /// A pool of blocks. A new Arena has every field zero except `block_size`.
 struct Arena {
-    ArenaBlock* first_block;  ///< oldest block, null while there is none
-    ArenaBlock* last_block;   ///< newest block
-    char* free_position;      ///< free room of the newest block: start ...
-    char* block_end;          ///< ... and end
-    char* previous_free;      ///< free room left in the block before it: start ...
-    char* previous_end;       ///< ... and end
+    Host* host;                   ///< whose heap holds the blocks
+    ArenaBlock* first_block;      ///< oldest block, null while there is none
+    ArenaBlock* last_block;       ///< newest block
+    char* free_position;          ///< free room of the newest block: start ...
+    char* block_end;              ///< ... and end
+    char* previous_free;          ///< free room left in the block before it: start ...
+    std::uint16_t previous_room;  ///< ... and size (a block holds at most 65,535 bytes)
     std::uint16_t block_size;
 };
 
-/// A new empty Arena, or null when `block_size` is below 2 or the heap is
-/// exhausted. Reports nothing.
-Arena* mdl_arena_new(std::uint16_t block_size);
+/// A new empty Arena on the host's heap, or null when `block_size` is below
+/// 2 or the heap is exhausted. Reports nothing.
+Arena* mdl_arena_new(Host& host, std::uint16_t block_size);
 
 /// `size` bytes of room, or null when `size` is 0, exceeds the block size or
 /// no new block can be had (the Arena is then unchanged). Reports nothing.

@@ -26,7 +26,6 @@ struct CountingHost : FakeHost {
 class ArenaTest : public ::testing::Test {
   protected:
     FakeHost fake;
-    ScopedHost scope{&fake};
 };
 
 char* room_of(const ArenaBlock* block) {
@@ -34,16 +33,16 @@ char* room_of(const ArenaBlock* block) {
 }
 
 TEST_F(ArenaTest, NewArenaHasNoBlockAndRefusesTinyBlockSizes) {
-    EXPECT_EQ(mdl_arena_new(0), nullptr);
-    EXPECT_EQ(mdl_arena_new(1), nullptr);
-    Arena* arena = mdl_arena_new(2);
+    EXPECT_EQ(mdl_arena_new(fake, 0), nullptr);
+    EXPECT_EQ(mdl_arena_new(fake, 1), nullptr);
+    Arena* arena = mdl_arena_new(fake, 2);
     ASSERT_NE(arena, nullptr);
     EXPECT_EQ(arena->first_block, nullptr);
     EXPECT_EQ(arena->last_block, nullptr);
     EXPECT_EQ(arena->free_position, nullptr);
     EXPECT_EQ(arena->block_end, nullptr);
     EXPECT_EQ(arena->previous_free, nullptr);
-    EXPECT_EQ(arena->previous_end, nullptr);
+    EXPECT_EQ(arena->previous_room, 0);
     EXPECT_EQ(arena->block_size, 2);
     mdl_arena_free(arena);
     mdl_arena_free(nullptr);
@@ -51,7 +50,7 @@ TEST_F(ArenaTest, NewArenaHasNoBlockAndRefusesTinyBlockSizes) {
 }
 
 TEST_F(ArenaTest, ZeroOrOversizedRequestsCreateNoBlock) {
-    Arena* arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    Arena* arena = mdl_arena_new(fake, ARENA_BLOCK_SIZE);
     EXPECT_EQ(mdl_arena_alloc(arena, 0), nullptr);
     EXPECT_EQ(mdl_arena_alloc(arena, ARENA_BLOCK_SIZE + 1), nullptr);
     EXPECT_EQ(arena->first_block, nullptr);
@@ -66,7 +65,7 @@ TEST_F(ArenaTest, ZeroOrOversizedRequestsCreateNoBlock) {
 // The remainder of the block before the newest is used before a new block
 // is taken, and given up when a further block comes.
 TEST_F(ArenaTest, CarvesFromNewestThenPreviousRemainder) {
-    Arena* arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    Arena* arena = mdl_arena_new(fake, ARENA_BLOCK_SIZE);
     char* a = static_cast<char*>(mdl_arena_alloc(arena, 1000));
     ArenaBlock* first = arena->first_block;
     EXPECT_EQ(a, room_of(first));
@@ -99,7 +98,7 @@ TEST_F(ArenaTest, CarvesFromNewestThenPreviousRemainder) {
 }
 
 TEST_F(ArenaTest, FailedBlockLeavesTheArenaUsable) {
-    Arena* arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    Arena* arena = mdl_arena_new(fake, ARENA_BLOCK_SIZE);
     fake.fail_allocation_at(1);
     EXPECT_EQ(mdl_arena_alloc(arena, 8), nullptr);
     EXPECT_EQ(arena->first_block, nullptr);

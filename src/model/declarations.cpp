@@ -21,16 +21,18 @@
 // through a set once the procedure has more than a handful.
 #include "model/declarations.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
-#include "driver/text.h"
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
+#include "base/text.h"
+#include "model/input_lists.h"
+#include "model/program.h"
 #include "model/tokenizer.h"
-#include "options/input_lists.h"
 #include "options/settings.h"
 #include "preproc/preprocessor.h"
 
@@ -50,10 +52,7 @@ bool is_keyword(const Token* t) {
 // The part of a path behind the last '\', else behind the last ':', else
 // the whole path.
 std::string_view name_part(std::string_view path) {
-    std::size_t cut = path.rfind('\\');
-    if (cut == std::string_view::npos)
-        cut = path.rfind(':');
-    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+    return path.substr(txt_name_start(path));
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -66,53 +65,10 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The paths of `source_files`, upper-cased: DOS paths name the same file in
-// any letter case, and opening a file upper-cases its entry's path in
-// place, so an entry must be recognised before and after it was read. The
-// set takes in entries appended since the last look (the list only grows
-// at its end during the pass); a list with another head is indexed anew.
-struct PathIndex {
-    std::unordered_set<std::string> paths;
-    const SourceFile* head = nullptr;
-    const SourceFile* last = nullptr;
-
-    static std::string key(std::string_view path) {
-        std::string upper(path);
-        txt_upper(upper);
-        return upper;
-    }
-
-    void clear() {
-        paths.clear();
-        head = nullptr;
-        last = nullptr;
-    }
-
-    void catch_up() {
-        if (head != source_files) {
-            clear();
-            head = source_files;
-        }
-        const SourceFile* entry = last != nullptr ? last->next : source_files;
-        for (; entry != nullptr; entry = entry->next) {
-            paths.insert(key(entry->path));
-            last = entry;
-        }
-    }
-
-    bool contains(std::string_view path) {
-        catch_up();
-        return paths.count(key(path)) != 0;
-    }
-};
-
-PathIndex& path_index() {
-    static PathIndex index;
-    return index;
-}
-
 // Everything `decl_scan_file` knows about the file it reads.
 struct FileScan {
+    explicit FileScan(Program& p) : program(p) {}
+    Program& program;
     SourceFile* file = nullptr;
     Preprocessor* pp = nullptr;
     InternedName* file_name = nullptr;  // file field of the file's procedures
@@ -151,7 +107,18 @@ bool read_line(FileScan& s) {
 }
 
 void tokenize(FileScan& s) {
-    tok_tokenize_line(s.pp, s.line, TOK_MODE_SOURCE);
+    tok_tokenize_line(s.program, s.pp, s.line, TOK_MODE_SOURCE);
+}
+
+const Token* first_token(const FileScan& s) {
+    return s.program.tokens.first;
+}
+
+void report(FileScan& s, int code, ...) {
+    va_list args;
+    va_start(args, code);
+    s.program.diag.vreport(code, pp_position(s.pp), args);
+    va_end(args);
 }
 
 // File and line of a declaration: where the preprocessor is, which is an
@@ -160,14 +127,15 @@ void take_position(FileScan& s) {
     if (s.position_valid)
         return;
     pp_current_position(s.pp, s.position_dir, s.position_name, s.position_line);
-    s.position_file = mdl_intern_name(s.position_name);
+    s.position_file =
+        mdl_intern_name(s.program, s.position_name, s.pp->frames[s.pp->current].host_path);
     s.position_valid = true;
 }
 
 void add_parameter(FileScan& s, const Token* t) {
     take_position(s);
-    Variable* v = mdl_new_variable(s.procedure->declarations_arena, t->text, t->attribute,
-                                   s.position_file, s.position_line);
+    Variable* v = mdl_new_variable(s.program, s.procedure->declarations_arena, t->text,
+                                   t->attribute, s.position_file, s.position_line);
     if (v != nullptr)
         mdl_add_parameter(s.procedure, v);
 }
@@ -192,20 +160,20 @@ void declare(FileScan& s, bool local, const char* name, std::uint16_t type) {
     take_position(s);
     if (local) {
         if (local_exists(s, name)) {
-            diag_report(MSG_LOCAL_REDECLARED, s.pp, name);
+            report(s, MSG_LOCAL_REDECLARED, name);
             return;
         }
-        Variable* v = mdl_new_variable(s.procedure->locals_arena, name, type, s.position_file,
-                                       s.position_line);
+        Variable* v = mdl_new_variable(s.program, s.procedure->locals_arena, name, type,
+                                       s.position_file, s.position_line);
         if (v == nullptr)
             return;
         mdl_add_local(s.procedure, v);
         remember_local(s, v);
     } else {
-        Variable* v = mdl_new_variable(s.procedure->declarations_arena, name, type, s.position_file,
-                                       s.position_line);
+        Variable* v = mdl_new_variable(s.program, s.procedure->declarations_arena, name, type,
+                                       s.position_file, s.position_line);
         if (v != nullptr)
-            mdl_add_global(s.procedure, v);
+            mdl_add_global(s.program.model, s.procedure, v);
     }
 }
 
@@ -219,16 +187,16 @@ void declare_list(FileScan& s, const Token* statement) {
     while (c != nullptr) {
         if (c->kind != TOK_NAME) {
             if (c->kind == TOK_PROC_NAME || is_keyword(c) || c->kind == TOK_STRING_CALL)
-                diag_report(MSG_BAD_DECLARATION, s.pp, c->text);
+                report(s, MSG_BAD_DECLARATION, c->text);
             else
-                diag_report(MSG_BAD_DECLARATION_LIST, s.pp);
+                report(s, MSG_BAD_DECLARATION_LIST);
             return;
         }
         std::uint16_t type = c->attribute;
         if (type & TYPE_STRING) {
             const Token* subscript = c->first_child;
             if (subscript == nullptr || subscript->first_child != nullptr) {
-                diag_report(MSG_BAD_DECLARATION, s.pp, c->text);
+                report(s, MSG_BAD_DECLARATION, c->text);
                 return;
             }
             type = TYPE_STRING;
@@ -244,7 +212,7 @@ void declare_list(FileScan& s, const Token* statement) {
         if (after == nullptr)
             return;
         if (after->kind != TOK_COMMA) {
-            diag_report(MSG_BAD_DECLARATION_LIST, s.pp);
+            report(s, MSG_BAD_DECLARATION_LIST);
             return;
         }
         c = after->next;
@@ -267,9 +235,9 @@ void read_parameters(FileScan& s, const Token* header) {
         }
         if (is_keyword(t) || t->kind == TOK_STRING_CALL || t->kind == TOK_PROC_NAME ||
             t->kind == TOK_NAME)
-            diag_report(MSG_BAD_PROCEDURE_ARGUMENT, s.pp, t->text);
+            report(s, MSG_BAD_PROCEDURE_ARGUMENT, t->text);
         else
-            diag_report(MSG_BAD_PROCEDURE_DEFINITION, s.pp);
+            report(s, MSG_BAD_PROCEDURE_DEFINITION);
         s.state = DECL_REFUSED;
         return;
     }
@@ -277,12 +245,12 @@ void read_parameters(FileScan& s, const Token* header) {
     if (rest != nullptr && rest->kind == TOK_SEPARATOR)
         rest = rest->next;
     if (rest != nullptr) {
-        diag_report(MSG_BAD_PROCEDURE_DEFINITION, s.pp);
+        report(s, MSG_BAD_PROCEDURE_DEFINITION);
         s.state = DECL_REFUSED;
     }
 }
 
-// A header line (its tokens in `token_list`): the procedure's name, the
+// A header line (its tokens in the program's token line): the procedure's name, the
 // checks against the file's name or alias, the procedure and its
 // parameters. Sets the state to in-procedure or refused.
 void begin_procedure(FileScan& s, const Token* first) {
@@ -294,7 +262,7 @@ void begin_procedure(FileScan& s, const Token* first) {
     s.state = DECL_IN_PROC;
     s.procedure = nullptr;
     if (header == nullptr || header->kind != TOK_PROC_NAME) {
-        diag_report(MSG_BAD_PROCEDURE_DEFINITION, s.pp);
+        report(s, MSG_BAD_PROCEDURE_DEFINITION);
         s.state = DECL_REFUSED;
         return;
     }
@@ -309,19 +277,19 @@ void begin_procedure(FileScan& s, const Token* first) {
                 alias[length] = ':';
                 alias[length + 1] = '\0';
             }
-            diag_report(MSG_ALIAS_RENAME, s.pp, header->text, alias);
+            report(s, MSG_ALIAS_RENAME, header->text, alias);
             name = alias;
         } else if (name != s.expected_name) {
-            diag_report(MSG_NAME_NOT_FILE_NAME, s.pp, header->text);
+            report(s, MSG_NAME_NOT_FILE_NAME, header->text);
         }
     }
-    if (mdl_find_procedure(name) != nullptr) {
-        diag_report(MSG_PROCEDURE_REDECLARED, s.pp, name.c_str());
+    if (mdl_find_procedure(s.program.model, name) != nullptr) {
+        report(s, MSG_PROCEDURE_REDECLARED, name.c_str());
         s.state = DECL_REFUSED;
         return;
     }
 
-    s.procedure = mdl_new_procedure(name, s.file_name, pp_current_line(s.pp));
+    s.procedure = mdl_new_procedure(s.program, name, s.file_name, pp_current_line(s.pp));
     if (s.procedure == nullptr) {
         s.state = DECL_REFUSED;
         return;
@@ -339,7 +307,7 @@ void begin_procedure(FileScan& s, const Token* first) {
 bool read_declarations(FileScan& s) {
     while (read_line(s)) {
         tokenize(s);
-        for (const Token* t = token_list; t != nullptr; t = t->next) {
+        for (const Token* t = first_token(s); t != nullptr; t = t->next) {
             if (t->kind == TOK_SEPARATOR)
                 continue;
             if (t->kind == KW_LOCAL || t->kind == KW_GLOBAL) {
@@ -353,16 +321,16 @@ bool read_declarations(FileScan& s) {
 }
 
 // PROC style: the lines up to ENDP, beginning with the line in the buffer,
-// whose tokens are already in `token_list`. LOADM adds modules on the way;
+// whose tokens are already in the token line. LOADM adds modules on the way;
 // a PROC before ENDP is reported and passed over. True at ENDP (state
 // looking), false at the end of the input.
 bool skip_to_endp(FileScan& s) {
     for (;;) {
-        for (const Token* t = token_list; t != nullptr; t = t->next) {
-            if (t->kind == KW_LOADM && input_format == INPUT_MODULE) {
-                decl_loadm(t);
+        for (const Token* t = first_token(s); t != nullptr; t = t->next) {
+            if (t->kind == KW_LOADM && s.program.settings.input_format == INPUT_MODULE) {
+                decl_loadm(s.program, t);
             } else if (t->kind == KW_PROC) {
-                diag_report(MSG_PROC_ENDP_MISMATCH, s.pp);
+                report(s, MSG_PROC_ENDP_MISMATCH);
             } else if (t->kind == KW_ENDP) {
                 s.state = DECL_LOOKING;
                 return true;
@@ -376,41 +344,38 @@ bool skip_to_endp(FileScan& s) {
 
 }  // namespace
 
-void decl_run() {
-    declaration_pass_active = true;
-    path_index().clear();
+void decl_run(Program& program) {
+    program.keywords.declaration_pass_active = true;
     // The link is read after the entry is scanned: modules that LOADM
     // appends are reached in the same walk.
-    for (SourceFile* entry = source_files; entry != nullptr; entry = entry->next) {
+    for (SourceFile* entry = program.sources.first; entry != nullptr; entry = entry->next) {
         if (inp_is_source(entry))
-            decl_scan_file(entry);
+            decl_scan_file(program, entry);
     }
-    declaration_pass_active = false;
+    program.keywords.declaration_pass_active = false;
 }
 
 // Traps: a one-procedure file ends after its declarations, whatever
 // follows; a refused header still drops the rest of its line and reads the
 // next one before the file style decides; after the end of the input the
 // preprocessor must not be read again.
-void decl_scan_file(SourceFile* file) {
-    FileScan s;
+void decl_scan_file(Program& program, SourceFile* file) {
+    FileScan s(program);
     s.file = file;
-    Preprocessor* pp = nullptr;
-    const int status = pp_open(file->path, false, true, true, false, diag_callback, &pp);
-    current_preprocessor = status == PP_OK ? pp : nullptr;
-    if (status != PP_OK)
+    PpReader reader;
+    if (reader.open(program.host, file->path, program.pp_options(), program) != PP_OK)
         return;
-    s.pp = pp;
+    ReadingScope reading(program, reader);
+    s.pp = reader.get();
     // Taken once the path is upper-cased by opening, so that the file name
     // of the procedures is the one that the messages show.
     const std::string_view base = name_part(file->path).substr(0, FILE_NAME_MAX);
-    s.file_name = mdl_intern_name(base);
+    s.file_name = mdl_intern_name(program, base, s.pp->frames[0].host_path);
     s.expected_name = std::string(base.substr(0, base.find('.'))) + ':';
-    pp_apply_options(pp);
 
     while (read_line(s)) {
         tokenize(s);
-        const Token* first = token_list;
+        const Token* first = first_token(s);
         if (first == nullptr)
             continue;
         if (first->kind == KW_APP) {
@@ -437,9 +402,7 @@ void decl_scan_file(SourceFile* file) {
     }
 
     if (s.proc_style && s.state == DECL_IN_PROC)
-        diag_report(MSG_NO_ENDP, pp);
-    pp_close(pp);
-    current_preprocessor = nullptr;
+        report(s, MSG_NO_ENDP);
 }
 
 // The token's first child is the module's file name (the tokenizer keeps
@@ -447,7 +410,7 @@ void decl_scan_file(SourceFile* file) {
 // ZOB after the first dot is replaced; the current directory is tried
 // before the -d directories; a module that exists nowhere is passed over
 // without a message.
-void decl_loadm(const Token* loadm) {
+void decl_loadm(Program& program, const Token* loadm) {
     const Token* argument = loadm->first_child;
     if (argument == nullptr || argument->kind != TOK_CONSTANT)
         return;
@@ -456,7 +419,7 @@ void decl_loadm(const Token* loadm) {
     if (name.empty())
         return;  // a number or "": no module is named
 
-    const std::string default_extension = inp_source_extension();
+    const std::string default_extension = inp_source_extension(program.settings);
     const std::size_t dot = name.find('.');
     if (dot == std::string::npos) {
         name += '.' + default_extension;
@@ -465,26 +428,20 @@ void decl_loadm(const Token* loadm) {
     }
 
     std::string path;
-    if (host().file_exists(name)) {
+    if (program.host.file_exists(name)) {
         path = name;
     } else {
-        for (const std::string& directory : source_paths) {
+        for (const std::string& directory : program.settings.source_paths) {
             std::string candidate = directory + "\\" + name;
-            if (host().file_exists(candidate)) {
+            if (program.host.file_exists(candidate)) {
                 path = std::move(candidate);
                 break;
             }
         }
     }
-    if (path.empty() || path_index().contains(path))
+    if (path.empty() || program.sources.holds_path(path))
         return;
-    inp_add_source(0, std::string_view(name).substr(name.find('.') + 1), path, "");
-}
-
-void decl_reset() {
-    path_index().clear();
-    declaration_pass_active = false;
-    current_preprocessor = nullptr;
+    inp_add_source(program, 0, std::string_view(name).substr(name.find('.') + 1), path, "");
 }
 
 }  // namespace zs

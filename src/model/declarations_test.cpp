@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
+#include "model/input_lists.h"
 #include "model/keywords.h"
 #include "model/model.h"
+#include "model/program.h"
 #include "model/tokenizer.h"
-#include "options/input_lists.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
 #include "preproc/preprocessor.h"
+#include "test_support.h"
 
 namespace zs {
 namespace {
@@ -43,9 +46,9 @@ std::string dump_list(const char* tag, const Variable* first) {
 
 // Every procedure, oldest first, as NAME@FILE:LINE P(...) L(...) G(...),
 // one per line.
-std::string dump_model() {
+std::string dump_model(const Program& program) {
     std::vector<const Procedure*> procedures;
-    for (const Procedure* p = procedure_list; p != nullptr; p = p->next)
+    for (const Procedure* p = program.model.procedure_list; p != nullptr; p = p->next)
         procedures.insert(procedures.begin(), p);
     std::string out;
     for (const Procedure* p : procedures) {
@@ -56,47 +59,46 @@ std::string dump_model() {
     return out;
 }
 
-std::vector<std::string> source_paths_in_list() {
+std::vector<std::string> source_paths_in_list(const Program& program) {
     std::vector<std::string> paths;
-    for (const SourceFile* f = source_files; f != nullptr; f = f->next)
+    for (const SourceFile* f = program.sources.first; f != nullptr; f = f->next)
         paths.push_back(f->path);
     return paths;
 }
 
-class Declarations : public ::testing::Test {
-  protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
+// An entry of the source list as a list reader would add it.
+SourceFile* add_source(Program& program, const std::string& path, const std::string& alias = "") {
+    const std::string name = path.substr(path.find_last_of("\\:") + 1);
+    return inp_add_source(program, 0, name.substr(name.find('.') + 1), path, alias);
+}
 
-    static void reset() {
-        tok_release();
-        mdl_reset();
-        inp_reset();
-        settings_reset();
-        kw_reset();
-        diag_reset();
-        decl_reset();
-        mdl_create_name_arena();
-    }
+// A run of its own on a host, for a test that runs the pass several times
+// from scratch, with its name arena; findings go to the host's console.
+struct RunState : ProgramState {
+    explicit RunState(FakeHost& host) : ProgramState(host) { mdl_create_name_arena(program); }
+};
+
+class Declarations : public ProgramTest {
+  protected:
+    void SetUp() override { mdl_create_name_arena(program); }
 
     void file(const std::string& path, const std::string& text) { fake.add_file(path, text); }
-
-    // An entry of `source_files` as a list reader would add it.
     SourceFile* source(const std::string& path, const std::string& alias = "") {
-        const std::string name = path.substr(path.find_last_of("\\:") + 1);
-        return inp_add_source(0, name.substr(name.find('.') + 1), path, alias);
+        return add_source(program, path, alias);
+    }
+    std::string dump_model() const { return zs::dump_model(program); }
+    std::vector<std::string> source_paths_in_list() const {
+        return zs::source_paths_in_list(program);
     }
 
-    // Runs the pass over a single module M.ZEL; returns the messages.
-    std::string run_module(const std::string& text) {
+    // Runs the pass over a single module M.ZEL in `run`; returns the messages.
+    std::string run_module(Program& run, const std::string& text) {
         file("M.ZEL", text);
-        source("M.ZEL");
-        decl_run();
+        add_source(run, "M.ZEL");
+        decl_run(run);
         return fake.out;
     }
-
-    FakeHost fake;
-    ScopedHost scope{&fake};
+    std::string run_module(const std::string& text) { return run_module(program, text); }
 };
 
 struct Case {
@@ -179,11 +181,11 @@ TEST_F(Declarations, ProcStyleHeadersAndDeclarations) {
          "PROC A:\nENDP\nOTHER:\nENDP\n", "A:@M.ZEL:1\nOTHER:@M.ZEL:3\n", ""},
     };
     for (const Case& c : cases) {
-        reset();
-        fake.out.clear();
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(run_module(c.text), c.messages);
-        EXPECT_EQ(dump_model(), c.model);
+        RunState run(fake);
+        fake.out.clear();
+        EXPECT_EQ(run_module(run.program, c.text), c.messages);
+        EXPECT_EQ(zs::dump_model(run.program), c.model);
     }
 }
 
@@ -228,16 +230,17 @@ TEST_F(Declarations, OneProcedureFiles) {
          ""},
     };
     for (const OneProcedureCase& c : cases) {
-        reset();
-        fake.out.clear();
         SCOPED_TRACE(c.what);
+        RunState run(fake);
+        fake.out.clear();
         file(c.path, c.text);
-        SourceFile* entry = source(c.path, c.alias);
-        decl_run();
+        SourceFile* entry = add_source(run.program, c.path, c.alias);
+        decl_run(run.program);
         EXPECT_EQ(fake.out, c.messages);
-        EXPECT_EQ(dump_model(), c.model);
+        EXPECT_EQ(zs::dump_model(run.program), c.model);
         EXPECT_STREQ(entry->alias, c.alias_after);
-        EXPECT_EQ(entry->first_procedure, c.model[0] != '\0' ? procedure_list : nullptr);
+        EXPECT_EQ(entry->first_procedure,
+                  c.model[0] != '\0' ? run.program.model.procedure_list : nullptr);
     }
 }
 
@@ -248,7 +251,7 @@ TEST_F(Declarations, SecondFileDeclaringAProcedureIsReported) {
     source("MAIN.ZEL");
     SourceFile* other = source("OTHER.ZEL");
     SourceFile* module = source("MOD.ZEL");
-    decl_run();
+    decl_run(program);
     EXPECT_EQ(fake.out,
               "Warning OTHER.ZEL 1: Procedure name MAIN: is different from file name\n"
               "Error OTHER.ZEL 1: Procedure MAIN: redeclared\n");
@@ -264,9 +267,9 @@ TEST_F(Declarations, PositionsComeFromTheLineBeingRead) {
     file("M.ZEL", "PROC A:(P)\n#include \"D.INC\"\nGLOBAL G\nENDP\n");
     file("D.INC", "LOCAL X\n\nLOCAL Y,X\n");
     source("M.ZEL");
-    decl_run();
+    decl_run(program);
     EXPECT_EQ(fake.out, "Error D.INC 3: Local variable X redeclared\n");
-    const Procedure* a = procedure_list;
+    const Procedure* a = program.model.procedure_list;
     ASSERT_NE(a, nullptr);
     EXPECT_STREQ(a->file->text, "M.ZEL");
     auto where = [](const Variable* v) {
@@ -288,7 +291,7 @@ TEST_F(Declarations, OnlyZelAndPpoEntriesAreReadAndMissingFilesAreReported) {
     source("NONE.ZEL");
     source("B.zel");
     source("C.PPO");
-    decl_run();
+    decl_run(program);
     EXPECT_EQ(fake.out, "Error NONE.ZEL 0: Could not open file 'NONE.ZEL'\n");
     EXPECT_EQ(dump_model(), "B:@B.ZEL:1\nC:@C.PPO:1\n");
 }
@@ -296,11 +299,11 @@ TEST_F(Declarations, OnlyZelAndPpoEntriesAreReadAndMissingFilesAreReported) {
 // Warning 108 comes only while the pass runs, once per line although the
 // line that ends the declarations is also searched for ENDP.
 TEST_F(Declarations, KeywordsOfOtherMachinesAreWarnedAboutOnceDuringThePass) {
-    target_machine = MACHINE_DK;
+    settings.target_machine = MACHINE_DK;
     const std::string out = run_module("PROC A:\nLOCAL X\nDISP 1 : ENDP\n");
     EXPECT_EQ(out, "Warning M.ZEL 3: DISP is a keyword in other ZEL versions\n");
-    EXPECT_FALSE(declaration_pass_active);
-    EXPECT_EQ(current_preprocessor, nullptr);
+    EXPECT_FALSE(program.keywords.declaration_pass_active);
+    EXPECT_EQ(program.reading, nullptr);
     EXPECT_EQ(dump_model(), "A:@M.ZEL:1 L(X/F)\n");
 }
 
@@ -308,7 +311,7 @@ class Loadm : public Declarations {
   protected:
     void SetUp() override {
         Declarations::SetUp();
-        input_format = INPUT_MODULE;
+        settings.input_format = INPUT_MODULE;
     }
 };
 
@@ -319,24 +322,24 @@ TEST_F(Loadm, ModulesAreAddedOnceAndDeclaredInTheSamePass) {
     file("SUBS.ZEL", "PROC SUB:\nLOADM \"MAIN.ZOB\"\nENDP\n");
     file("DATA.ODB", "PROC NOT:\nENDP\n");
     source("MAIN.ZEL");
-    decl_run();
+    decl_run(program);
     EXPECT_EQ(fake.out, "");
     EXPECT_EQ(source_paths_in_list(),
               (std::vector<std::string>{"MAIN.ZEL", "SUBS.ZEL", "DATA.ODB"}));
-    EXPECT_STREQ(source_files->next->next->extension, "ODB");
+    EXPECT_STREQ(program.sources.first->next->next->extension, "ODB");
     EXPECT_EQ(dump_model(), "MAIN:@MAIN.ZEL:1\nSUB:@SUBS.ZEL:1\n");
 }
 
 TEST_F(Loadm, SourceKindAndSearchFolders) {
-    source_kind = SOURCE_PPO;
-    source_paths = {"ONE", "TWO"};
+    settings.source_kind = SOURCE_PPO;
+    settings.source_paths = {"ONE", "TWO"};
     file("MAIN.PPO", "PROC MAIN:\nLOADM \"A\"\nLOADM \"B.ZOB\"\nLOADM \"C\"\nENDP\n");
     file("A.PPO", "PROC A:\nENDP\n");
     file("ONE\\A.PPO", "PROC WRONG:\nENDP\n");
     file("TWO\\B.PPO", "PROC B:\nENDP\n");
     file("C.ZEL", "PROC C:\nENDP\n");
     source("MAIN.PPO");
-    decl_run();
+    decl_run(program);
     EXPECT_EQ(source_paths_in_list(),
               (std::vector<std::string>{"MAIN.PPO", "A.PPO", "TWO\\B.PPO"}));
     EXPECT_EQ(dump_model(), "MAIN:@MAIN.PPO:1\nA:@A.PPO:1\nB:@B.PPO:1\n");
@@ -345,21 +348,21 @@ TEST_F(Loadm, SourceKindAndSearchFolders) {
 // Reading a file upper-cases its entry's path; a module found again
 // through a folder given in lower case is still the same file.
 TEST_F(Loadm, AModuleReadAlreadyIsNotAddedAgainWhateverTheCase) {
-    source_paths = {"lib"};
+    settings.source_paths = {"lib"};
     file("MAIN.ZEL", "PROC MAIN:\nLOADM \"SUBS\"\nENDP\n");
     file("LIB\\SUBS.ZEL", "PROC SUB:\nLOADM \"SUBS\"\nENDP\n");
     source("MAIN.ZEL");
-    decl_run();
+    decl_run(program);
     EXPECT_EQ(fake.out, "");
     EXPECT_EQ(source_paths_in_list(), (std::vector<std::string>{"MAIN.ZEL", "LIB\\SUBS.ZEL"}));
 }
 
 TEST_F(Loadm, IgnoredUnlessSourceIsAModule) {
-    input_format = INPUT_OLL;
+    settings.input_format = INPUT_OLL;
     file("MAIN.ZEL", "PROC MAIN:\nLOADM \"SUBS\"\nENDP\n");
     file("SUBS.ZEL", "PROC SUB:\nENDP\n");
     source("MAIN.ZEL");
-    decl_run();
+    decl_run(program);
     EXPECT_EQ(source_paths_in_list(), std::vector<std::string>{"MAIN.ZEL"});
 }
 
@@ -374,29 +377,32 @@ TEST_F(Declarations, ExhaustedMemoryEndsTheRunAtEveryAllocation) {
         text += "PROC P" + std::to_string(i) + ":\nLOCAL L\nENDP\n";
     file("M.ZEL", text);
 
-    std::string probe_path = "M.ZEL";
-    Preprocessor* probe = nullptr;
-    const long before = fake.allocations();
-    ASSERT_EQ(pp_open(probe_path, false, true, true, false, diag_callback, &probe), PP_OK);
-    pp_apply_options(probe);
-    const long opening = fake.allocations() - before;
-    pp_close(probe);
+    long opening = 0;
+    {
+        std::string probe_path = "M.ZEL";
+        PpReader probe;
+        const long before = fake.allocations();
+        ASSERT_EQ(probe.open(fake, probe_path, program.pp_options(), program), PP_OK);
+        opening = fake.allocations() - before;
+    }
 
+    // Each turn on a run of its own; the last one, which completes, stays
+    // for the checks below.
+    std::unique_ptr<RunState> run;
     bool completed = false;
     int failures = 0;
     for (long n = opening + 1; !completed && n < 2000; ++n) {
-        reset();
+        run = std::make_unique<RunState>(fake);
         fake.out.clear();
-        source("M.ZEL");
+        add_source(run->program, "M.ZEL");
         fake.fail_allocation_at(n);
         try {
-            decl_run();
+            decl_run(run->program);
             completed = true;
-        } catch (const ExitRequest& exit) {
-            pp_close(current_preprocessor);
+        } catch (const FatalError&) {
             ++failures;
             SCOPED_TRACE(n);
-            EXPECT_EQ(exit.status, 2);
+            EXPECT_EQ(run->program.reading, nullptr) << "no file is read once the pass has unwound";
             EXPECT_EQ(fake.out.rfind("Error M.ZEL ", 0), 0u) << fake.out;
             const bool model =
                 fake.out.find(": Insufficent memory to continue\n\n") != std::string::npos;
@@ -410,7 +416,7 @@ TEST_F(Declarations, ExhaustedMemoryEndsTheRunAtEveryAllocation) {
     EXPECT_GT(failures, 60);  // at least one procedure record each
     EXPECT_EQ(fake.out, "");
     int procedures = 0;
-    for (const Procedure* p = procedure_list; p != nullptr; p = p->next)
+    for (const Procedure* p = run->program.model.procedure_list; p != nullptr; p = p->next)
         ++procedures;
     EXPECT_EQ(procedures, 61);
 }

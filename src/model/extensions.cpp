@@ -13,9 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
-#include "driver/text.h"
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
+#include "base/text.h"
+#include "model/program.h"
 #include "model/tokenizer.h"
 #include "options/settings.h"
 #include "platform/host.h"
@@ -30,12 +31,12 @@ constexpr std::size_t LEX_NAME_LIMIT = 13;
 
 // The file's path: the name alone, else each -s directory with a '\' and
 // the name; empty if none opens.
-std::string find_definition_file(const std::string& name) {
-    if (host().file_exists(name))
+std::string find_definition_file(Program& program, const std::string& name) {
+    if (program.host.file_exists(name))
         return name;
-    for (const std::string& directory : lex_paths) {
+    for (const std::string& directory : program.settings.lex_paths) {
         std::string candidate = directory + "\\" + name;
-        if (host().file_exists(candidate))
+        if (program.host.file_exists(candidate))
             return candidate;
     }
     return std::string();
@@ -78,33 +79,35 @@ bool same_definition(const LanguageExtension* existing, std::uint16_t result_typ
 }
 
 // One definition line, already tokenized. Errors leave the line unused.
-void define_extension(const Preprocessor* pp) {
-    const Token* name_token = token_list;
+void define_extension(Program& program, const Preprocessor* pp) {
+    Diagnostics& diag = program.diag;
+    const Token* name_token = program.tokens.first;
     if (name_token == nullptr || name_token->kind != TOK_PROC_NAME) {
-        diag_report(MSG_NO_EXTENSION_NAME, pp);
+        diag.report(MSG_NO_EXTENSION_NAME, pp_position(pp));
         return;
     }
     // One spare entry beyond the 0 entry: the walk stores the 128th
     // argument before it reports it.
     std::uint16_t types[LEX_MAX_ARGS + 2];
     if (int error = read_argument_types(name_token, types); error != 0) {
-        diag_report(error, pp);
+        diag.report(error, pp_position(pp));
         return;
     }
     if (name_token->next != nullptr) {
-        diag_report(MSG_BAD_EXTENSION_DEFINITION, pp);
+        diag.report(MSG_BAD_EXTENSION_DEFINITION, pp_position(pp));
         return;
     }
 
-    if (const LanguageExtension* existing = mdl_find_extension(name_token->text)) {
+    Model& model = program.model;
+    if (const LanguageExtension* existing = mdl_find_extension(model, name_token->text)) {
         if (!same_definition(existing, name_token->attribute, types))
-            diag_report(MSG_EXTENSION_REDECLARED, pp, name_token->text);
+            diag.report(MSG_EXTENSION_REDECLARED, pp_position(pp), name_token->text);
         return;
     }
 
-    void* block = plat_alloc(sizeof(LanguageExtension));
+    void* block = program.host.allocate(sizeof(LanguageExtension));
     if (block == nullptr) {
-        diag_report(MSG_NO_MEMORY, nullptr);
+        diag.report(MSG_NO_MEMORY, Position{});
         return;
     }
     auto* extension = new (block) LanguageExtension();
@@ -115,8 +118,8 @@ void define_extension(const Preprocessor* pp) {
         if (types[i] == 0)
             break;
     }
-    extension->next = extension_list;
-    extension_list = extension;
+    extension->next = model.extension_list;
+    model.extension_list = extension;
 }
 
 }  // namespace
@@ -124,43 +127,31 @@ void define_extension(const Preprocessor* pp) {
 // A file that cannot be found is passed over. One that the probe found but
 // the preprocessor cannot open (out of memory, or gone since; reported by
 // the preprocessor) ends the loading: the later files are not read.
-void lex_load_all() {
-    for (const std::string& lex_name : lex_names) {
+void lex_load_all(Program& program) {
+    for (const std::string& lex_name : program.settings.lex_names) {
         std::string name = lex_name;
         txt_upper(name);
         txt_default_extension(name, "LEX", LEX_NAME_LIMIT);
 
-        std::string path = find_definition_file(name);
+        std::string path = find_definition_file(program, name);
         if (path.empty()) {
-            diag_report(MSG_CANNOT_OPEN, nullptr, name.c_str());
+            program.diag.report(MSG_CANNOT_OPEN, Position{}, name.c_str());
             continue;
         }
-        Preprocessor* pp = nullptr;
-        if (pp_open(path, false, true, true, false, diag_callback, &pp) != PP_OK)
+        PpReader reader;
+        if (reader.open(program.host, path, program.pp_options(), program) != PP_OK)
             break;
-        pp_apply_options(pp);
-        lex_read_file(pp);
-        pp_close(pp);
+        lex_read_file(program, reader.get());
     }
-    tok_release();
+    program.tokens.release();
 }
 
-void lex_read_file(Preprocessor* pp) {
+void lex_read_file(Program& program, Preprocessor* pp) {
     char line[PP_LINE_SIZE];
     while (pp_read_source_line(pp, line, PP_UPPER_CASE) == PP_OK) {
-        tok_tokenize_line(pp, line, TOK_MODE_EXTENSION);
-        define_extension(pp);
+        tok_tokenize_line(program, pp, line, TOK_MODE_EXTENSION);
+        define_extension(program, pp);
     }
-}
-
-void lex_reset() {
-    LanguageExtension* extension = extension_list;
-    while (extension != nullptr) {
-        LanguageExtension* next = extension->next;
-        plat_free(extension);
-        extension = next;
-    }
-    extension_list = nullptr;
 }
 
 }  // namespace zs

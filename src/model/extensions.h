@@ -10,14 +10,14 @@
 
 namespace zs {
 
-/// Loads every file of `lex_names` in order: the name with the default
+class Program;
+struct Preprocessor;
+
+/// Loads every file of the -l names in order: the name with the default
 /// extension "LEX", found in the current directory or a -s directory.
-void lex_load_all();
+void lex_load_all(Program& program);
 
 /// Reads the definitions of one opened file, one per line.
-void lex_read_file(Preprocessor* pp);
-
-/// Releases every extension record and empties `extension_list` (tests only).
-void lex_reset();
+void lex_read_file(Program& program, Preprocessor* pp);
 
 }  // namespace zs

@@ -5,47 +5,37 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "model/keywords.h"
+#include "model/program.h"
 #include "model/tokenizer.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
+#include "test_support.h"
 
 namespace zs {
 namespace {
 
-class Extensions : public ::testing::Test {
+class Extensions : public ProgramTest {
   protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    void reset() {
-        tok_release();
-        lex_reset();
-        mdl_reset();
-        kw_reset();
-        diag_reset();
-        settings_reset();
-    }
-
     // Loads one definition file TOOLS.LEX holding `text`.
     void load(const std::string& text) {
         fake.add_file("TOOLS.LEX", text);
-        lex_names = {"TOOLS"};
-        lex_load_all();
+        settings.lex_names = {"TOOLS"};
+        lex_load_all(program);
     }
+
+    LanguageExtension* find(const char* name) { return mdl_find_extension(program.model, name); }
 
     std::vector<std::uint16_t> arguments(const char* name) {
         std::vector<std::uint16_t> types;
-        const LanguageExtension* extension = mdl_find_extension(name);
+        const LanguageExtension* extension = find(name);
         if (extension == nullptr)
             return {0xFFFF};
         for (int i = 0; extension->argument_types[i] != 0; ++i)
             types.push_back(extension->argument_types[i]);
         return types;
     }
-
-    FakeHost fake;
-    ScopedHost scope{&fake};
 };
 
 std::string argument_list(int count) {
@@ -67,21 +57,21 @@ TEST_F(Extensions, DefinitionsGiveResultAndArgumentTypes) {
         argument_list(LEX_MAX_ARGS) + ")\n");
 
     EXPECT_EQ(fake.out, "");
-    const LanguageExtension* myext = mdl_find_extension("MYEXT%:");
+    const LanguageExtension* myext = find("MYEXT%:");
     ASSERT_NE(myext, nullptr) << "upper-cased";
     EXPECT_EQ(myext->result_type, TYPE_INTEGER);
     EXPECT_EQ(arguments("MYEXT%:"),
               (std::vector<std::uint16_t>{TYPE_STRING, TYPE_INTEGER, TYPE_ANY, TYPE_REST}));
-    EXPECT_EQ(mdl_find_extension("PLAIN:")->result_type, TYPE_FLOAT);
+    EXPECT_EQ(find("PLAIN:")->result_type, TYPE_FLOAT);
     EXPECT_EQ(arguments("PLAIN:"), std::vector<std::uint16_t>{});
     EXPECT_EQ(arguments("EMPTY:"), std::vector<std::uint16_t>{});
-    EXPECT_EQ(mdl_find_extension("TEXT$:")->result_type, TYPE_STRING);
+    EXPECT_EQ(find("TEXT$:")->result_type, TYPE_STRING);
     EXPECT_EQ(arguments("TEXT$:"), (std::vector<std::uint16_t>{TYPE_INTEGER, TYPE_FLOAT}));
-    EXPECT_EQ(mdl_find_extension("ARRAYS&:")->result_type, TYPE_LONG);
+    EXPECT_EQ(find("ARRAYS&:")->result_type, TYPE_LONG);
     EXPECT_EQ(arguments("ARRAYS&:"),
               (std::vector<std::uint16_t>{TYPE_FLOAT | TYPE_ARRAY, TYPE_STRING | TYPE_ARRAY}));
     EXPECT_EQ(arguments("ALL:").size(), static_cast<std::size_t>(LEX_MAX_ARGS));
-    EXPECT_EQ(extension_list->name, std::string("ALL:")) << "newest first";
+    EXPECT_EQ(program.model.extension_list->name, std::string("ALL:")) << "newest first";
 }
 
 TEST_F(Extensions, BadLinesAreReportedAtTheirLineAndPassedOver) {
@@ -112,16 +102,16 @@ TEST_F(Extensions, BadLinesAreReportedAtTheirLineAndPassedOver) {
               "Error TOOLS.LEX 7: Too many arguments in language extension definition\n"
               "Error TOOLS.LEX 8: Invalid procedure name 'BAD8*:' given\n"
               "Error TOOLS.LEX 8: Could not find name of language extension\n");
-    ASSERT_NE(extension_list, nullptr);
-    EXPECT_EQ(extension_list->name, std::string("GOOD:"));
-    EXPECT_EQ(extension_list->next, nullptr) << "no bad line left a record";
+    ASSERT_NE(program.model.extension_list, nullptr);
+    EXPECT_EQ(program.model.extension_list->name, std::string("GOOD:"));
+    EXPECT_EQ(program.model.extension_list->next, nullptr) << "no bad line left a record";
 }
 
 TEST_F(Extensions, RedefinitionsKeepTheFirstDefinition) {
     fake.add_file("A.LEX", "MYEXT:(A)\nMYEXT:(B)\nMYEXT%:(A$)\n");
     fake.add_file("B.LEX", "MYEXT:(A%)\n");
-    lex_names = {"A", "B"};
-    lex_load_all();
+    settings.lex_names = {"A", "B"};
+    lex_load_all(program);
 
     // The same definition again is silent (argument names carry no
     // meaning); a different one is error 20; another suffix is another
@@ -136,15 +126,15 @@ TEST_F(Extensions, FilesAreFoundHereThenInEachSearchDirectory) {
     fake.add_file("LIB2\\TOOLS.LEX", "FROMLIB2:\n");
     fake.add_file("TOOLS.DEF", "FROMDEF:\n");
     fake.add_file("LIB1\\OWN.LEX", "FROMLIB1:\n");
-    lex_paths = {"LIB1", "LIB2"};
-    lex_names = {"tools", "MISSING", "TOOLS.DEF", "OWN"};
-    lex_load_all();
+    settings.lex_paths = {"LIB1", "LIB2"};
+    settings.lex_names = {"tools", "MISSING", "TOOLS.DEF", "OWN"};
+    lex_load_all(program);
 
     EXPECT_EQ(fake.out, "Error: Could not open file 'MISSING.LEX'\n");
-    EXPECT_NE(mdl_find_extension("FROMLIB2:"), nullptr);
-    EXPECT_NE(mdl_find_extension("FROMDEF:"), nullptr);
-    EXPECT_NE(mdl_find_extension("FROMLIB1:"), nullptr);
-    EXPECT_EQ(token_list, nullptr) << "the last line's tokens are released";
+    EXPECT_NE(find("FROMLIB2:"), nullptr);
+    EXPECT_NE(find("FROMDEF:"), nullptr);
+    EXPECT_NE(find("FROMLIB1:"), nullptr);
+    EXPECT_EQ(program.tokens.first, nullptr) << "the last line's tokens are released";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // Keep in step with the KW_ constants of keywords.h.
 #include <array>
 
+#include "base/text.h"
 #include "model/keywords.h"
 #include "model/model.h"
 
@@ -406,7 +407,24 @@ static_assert(keyword_table_is_sound(), "keyword_table is out of step with its g
 
 constexpr std::array<const KeywordEntry*, 32> keyword_groups = build_keyword_index();
 
+// Every row by name, linear probing from the name's hash. Names are unique,
+// so a lookup answers what walking the group of its first character would.
+constexpr std::array<const KeywordEntry*, KEYWORD_HASH_SLOTS> build_keyword_slots() {
+    std::array<const KeywordEntry*, KEYWORD_HASH_SLOTS> table{};
+    for (const KeywordEntry& row : keyword_table) {
+        if (row.id == 0)
+            continue;
+        std::size_t i = txt_hash(row.name) & (KEYWORD_HASH_SLOTS - 1);
+        while (table[i] != nullptr)
+            i = (i + 1) & (KEYWORD_HASH_SLOTS - 1);
+        table[i] = &row;
+    }
+    return table;
+}
+
 }  // namespace
+
+constexpr std::array<const KeywordEntry*, KEYWORD_HASH_SLOTS> keyword_slots = build_keyword_slots();
 
 const KeywordEntry* const keyword_index[32] = {
     keyword_groups[0],  keyword_groups[1],  keyword_groups[2],  keyword_groups[3],

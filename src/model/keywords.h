@@ -5,15 +5,18 @@
 // with a chosen target a keyword the target lacks is an ordinary name.
 //
 // The rows are constant data (keyword_table.cpp); the only thing a target
-// changes is the result type of four keywords, which is kept beside the
-// table and read through `kw_class`.
+// changes is the result type of four keywords, which a run keeps in its
+// `KeywordRules` and reads through `kw_class`.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace zs {
+
+class Program;
 
 /// A set of machine bits.
 using MachineMask = std::uint16_t;
@@ -61,31 +64,38 @@ extern const KeywordEntry* const keyword_index[32];
 extern const std::uint16_t mask_neutral_keywords[];
 inline constexpr std::size_t MASK_NEUTRAL_COUNT = 10;
 
-/// Set by the declaration pass while it runs: only then does a keyword
-/// that the target lacks give warning 108.
-extern bool declaration_pass_active;
+/// Slots of the open-addressed index of every row by name (a power of
+/// two above 3 x 295), filled at compile time in keyword_table.cpp.
+inline constexpr std::size_t KEYWORD_HASH_SLOTS = 1024;
+extern const std::array<const KeywordEntry*, KEYWORD_HASH_SLOTS> keyword_slots;
 
-/// The row of a keyword, with the machine rules applied (narrowing of
-/// `machine_mask`, warning 108 at `current_preprocessor`); none when the
-/// name is no keyword on the target. Only names without suffix or ending in
-/// '$' can be keywords; the caller does not look up others.
-const KeywordEntry* kw_find(std::string_view name);
+/// The keyword rules of one run.
+struct KeywordRules {
+    /// Result type that the target puts in place of a row's class; 0 keeps it.
+    std::array<std::uint16_t, KEYWORD_COUNT + 1> class_on_target{};
+    /// Set by the declaration pass while it runs: only then does a keyword
+    /// that the target lacks give warning 108.
+    bool declaration_pass_active = false;
+};
+
+/// The row of a keyword, with the machine rules applied (narrowing of the
+/// settings' `machine_mask`, warning 108 at the position being read); none
+/// when the name is no keyword on the target. Only names without suffix or
+/// ending in '$' can be keywords; the caller does not look up others.
+const KeywordEntry* kw_find(Program& program, std::string_view name);
 
 /// The row of a keyword name, without any machine rule (none if missing).
 const KeywordEntry* kw_lookup(std::string_view name);
 
-/// The type of value a keyword yields on the current target.
-std::uint16_t kw_class(const KeywordEntry* entry);
+/// The type of value a keyword yields on the run's target.
+std::uint16_t kw_class(const KeywordRules& rules, const KeywordEntry* entry);
 
 /// True for the ids of `mask_neutral_keywords`.
 bool kw_is_mask_neutral(std::uint16_t id);
 
 /// Once after the settings are validated: on a KORO target INT, IABS, DAYS
 /// and SPACE yield 32-bit integers. A missing name is error 203.
-void kw_adjust_for_target();
-
-/// Restores the table classes and clears `declaration_pass_active` (tests only).
-void kw_reset();
+void kw_adjust_for_target(Program& program);
 
 /// Keyword ids ('$' written _S).
 inline constexpr std::int16_t KW_REM = 1;

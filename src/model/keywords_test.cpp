@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "model/model.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
@@ -58,32 +58,33 @@ TEST_F(KeywordTest, RowsCarryTheirIdsClassesAndMasks) {
 }
 
 TEST_F(KeywordTest, WorkingOutTheTargetNarrowsTheMask) {
-    EXPECT_EQ(machine_mask, 0xFF);
+    EXPECT_EQ(settings.machine_mask, 0xFF);
     for (const char* neutral : {"PROC", "ENDP", "APP", "LOADM", "ENDA"}) {
-        EXPECT_NE(kw_find(neutral), nullptr);
+        EXPECT_NE(kw_find(program, neutral), nullptr);
     }
-    EXPECT_EQ(machine_mask, 0xFF) << "mask-neutral keywords narrow nothing";
-    kw_find("PRINT");
-    EXPECT_EQ(machine_mask, 0x3F);
-    EXPECT_NE(kw_find("GCREATE"), nullptr);
-    EXPECT_EQ(machine_mask, 0x38);
-    EXPECT_NE(kw_find("DISP"), nullptr) << "with the target worked out every keyword is one";
-    EXPECT_EQ(machine_mask, 0);
+    EXPECT_EQ(settings.machine_mask, 0xFF) << "mask-neutral keywords narrow nothing";
+    kw_find(program, "PRINT");
+    EXPECT_EQ(settings.machine_mask, 0x3F);
+    EXPECT_NE(kw_find(program, "GCREATE"), nullptr);
+    EXPECT_EQ(settings.machine_mask, 0x38);
+    EXPECT_NE(kw_find(program, "DISP"), nullptr)
+        << "with the target worked out every keyword is one";
+    EXPECT_EQ(settings.machine_mask, 0);
     EXPECT_EQ(fake.out, "");
 }
 
 TEST_F(KeywordTest, KeywordOfOtherTargetsIsANameAndWarnsOnlyInDeclarations) {
-    target_machine = MACHINE_QV_JW;
-    EXPECT_EQ(kw_find("GCREATE"), nullptr);
+    settings.target_machine = MACHINE_QV_JW;
+    EXPECT_EQ(kw_find(program, "GCREATE"), nullptr);
     EXPECT_EQ(fake.out, "");
-    declaration_pass_active = true;
-    EXPECT_EQ(kw_find("GCREATE"), nullptr);
-    EXPECT_NE(kw_find("DISP"), nullptr);
-    EXPECT_EQ(machine_mask, 0xFF) << "a chosen target narrows nothing";
+    program.keywords.declaration_pass_active = true;
+    EXPECT_EQ(kw_find(program, "GCREATE"), nullptr);
+    EXPECT_NE(kw_find(program, "DISP"), nullptr);
+    EXPECT_EQ(settings.machine_mask, 0xFF) << "a chosen target narrows nothing";
     EXPECT_EQ(fake.out, "Warning: GCREATE is a keyword in other ZEL versions\n");
-    target_machine = MACHINE_DK_W;
-    EXPECT_EQ(kw_find("DISP"), nullptr);
-    EXPECT_NE(kw_find("GCREATE"), nullptr);
+    settings.target_machine = MACHINE_DK_W;
+    EXPECT_EQ(kw_find(program, "DISP"), nullptr);
+    EXPECT_NE(kw_find(program, "GCREATE"), nullptr);
 }
 
 TEST_F(KeywordTest, KoroTargetsGiveFourKeywordsLongResults) {
@@ -97,14 +98,14 @@ TEST_F(KeywordTest, KoroTargetsGiveFourKeywordsLongResults) {
         {MACHINE_DK_W, TYPE_LONG, TYPE_LONG},
     };
     for (const Case& c : cases) {
-        kw_reset();
-        target_machine = c.target;
-        kw_adjust_for_target();
-        EXPECT_EQ(kw_class(kw_lookup("INT")), c.int_class) << c.target;
-        EXPECT_EQ(kw_class(kw_lookup("IABS")), c.int_class) << c.target;
-        EXPECT_EQ(kw_class(kw_lookup("DAYS")), c.int_class) << c.target;
-        EXPECT_EQ(kw_class(kw_lookup("SPACE")), c.space_class) << c.target;
-        EXPECT_EQ(kw_class(kw_lookup("ABS")), TYPE_FLOAT) << c.target;
+        program.keywords = KeywordRules{};
+        settings.target_machine = c.target;
+        kw_adjust_for_target(program);
+        EXPECT_EQ(kw_class(program.keywords, kw_lookup("INT")), c.int_class) << c.target;
+        EXPECT_EQ(kw_class(program.keywords, kw_lookup("IABS")), c.int_class) << c.target;
+        EXPECT_EQ(kw_class(program.keywords, kw_lookup("DAYS")), c.int_class) << c.target;
+        EXPECT_EQ(kw_class(program.keywords, kw_lookup("SPACE")), c.space_class) << c.target;
+        EXPECT_EQ(kw_class(program.keywords, kw_lookup("ABS")), TYPE_FLOAT) << c.target;
     }
 }
 

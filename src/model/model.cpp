@@ -12,7 +12,9 @@
 //    lookup after a change; `TYPE_DISCARDED` is tested at lookup time, and a
 //    per-name cursor steps over the discarded ones at the front, so the
 //    clash check, which discards in walk order, stays linear.
-//  - interned names: text -> entry.
+//  - interned names: text and host path -> entry, keyed by a view of the
+//    entry's own carved bytes (the text, a NUL, the host path), which the
+//    arena never moves, so a key costs no copy.
 #include "model/model.h"
 
 #include <cstring>
@@ -20,18 +22,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
-#include "driver/text.h"
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
+#include "base/text.h"
+#include "model/program.h"
 #include "platform/host.h"
 
 namespace zs {
-
-Procedure* procedure_list = nullptr;
-InternedName* interned_names = nullptr;
-Arena* name_arena = nullptr;
-LanguageExtension* extension_list = nullptr;
-Preprocessor* current_preprocessor = nullptr;
 
 namespace {
 
@@ -53,22 +50,21 @@ struct GlobalsOfName {
     std::size_t live_from = 0;         // all before it are discarded
 };
 
+}  // namespace
+
 struct ModelIndex {
     NameMap<Procedure*> procedures;
     Procedure* procedures_head = nullptr;
     NameMap<LanguageExtension*> extensions;
     LanguageExtension* extensions_head = nullptr;
-    NameMap<InternedName*> names;
+    std::unordered_map<std::string_view, InternedName*> names;
     InternedName* names_head = nullptr;
     NameMap<GlobalsOfName> globals;
     bool globals_valid = false;
     Procedure* globals_head = nullptr;
 };
 
-ModelIndex& model_index() {
-    static ModelIndex index;
-    return index;
-}
+namespace {
 
 // Catches a name -> newest-record map up with the front of its list. The
 // records in front of the remembered head are taken in oldest first, so a
@@ -91,24 +87,24 @@ void sync_front_index(NameMap<Record*>& map, Record*& seen_head, Record* head) {
     seen_head = head;
 }
 
-void sync_globals() {
-    ModelIndex& index = model_index();
-    if (index.globals_valid && index.globals_head == procedure_list)
+void sync_globals(Model& model) {
+    ModelIndex& index = model.index();
+    if (index.globals_valid && index.globals_head == model.procedure_list)
         return;
     index.globals.clear();
-    for (Procedure* p = procedure_list; p != nullptr; p = p->next) {
+    for (Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
         for (Variable* v = p->globals; v != nullptr; v = v->next) {
             index.globals[std::string(v->name)].variables.push_back(v);
         }
     }
     index.globals_valid = true;
-    index.globals_head = procedure_list;
+    index.globals_head = model.procedure_list;
 }
 
 // The first global of the name that is neither discarded nor `skip`.
-Variable* find_live_global(std::string_view name, const Variable* skip) {
-    sync_globals();
-    auto& globals = model_index().globals;
+Variable* find_live_global(Model& model, std::string_view name, const Variable* skip) {
+    sync_globals(model);
+    auto& globals = model.index().globals;
     auto found = globals.find(name);
     if (found == globals.end())
         return nullptr;
@@ -144,58 +140,116 @@ void append_to_list(Record*& head, Record*& last, Record* record) {
 
 }  // namespace
 
-void mdl_create_name_arena() {
-    name_arena = mdl_arena_new(ARENA_BLOCK_SIZE);
-    if (name_arena == nullptr)
-        diag_report(MSG_NO_MEMORY, nullptr);
+Model::Model(Host& h) : host(h), index_(std::make_unique<ModelIndex>()) {}
+
+Model::~Model() {
+    Procedure* p = procedure_list;
+    while (p != nullptr) {
+        Procedure* next = p->next;
+        mdl_arena_free(p->locals_arena);
+        mdl_arena_free(p->declarations_arena);
+        host.release(p);
+        p = next;
+    }
+    LanguageExtension* e = extension_list;
+    while (e != nullptr) {
+        LanguageExtension* next = e->next;
+        host.release(e);
+        e = next;
+    }
+    mdl_arena_free(name_arena);
 }
 
-// The text and the record are carved together; the text's room is rounded
-// up so that records carved after it stay aligned.
-InternedName* mdl_intern_name(std::string_view text) {
+Position mdl_position(const InternedName* file, std::int32_t line) {
+    if (file == nullptr)
+        return Position{{}, {}, line};
+    return Position{file->text, file->host_path, line};
+}
+
+void mdl_create_name_arena(Program& program) {
+    program.model.name_arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
+    if (program.model.name_arena == nullptr)
+        program.diag.report(MSG_NO_MEMORY, Position{});
+}
+
+namespace {
+
+// Both texts are carved behind the record; the room is rounded up so that
+// records carved after it stay aligned.
+char* carve_text(char*& at, std::string_view text) {
+    char* copy = at;
+    if (!text.empty())
+        std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    at += text.size() + 1;
+    return copy;
+}
+
+// An entry's key: its text, the NUL after it and its host path, which are
+// carved one after the other.
+std::string_view entry_key(const InternedName* n) {
+    return std::string_view(n->text, static_cast<std::size_t>(n->host_path - n->text) +
+                                         std::char_traits<char>::length(n->host_path));
+}
+
+}  // namespace
+
+InternedName* mdl_intern_name(Program& program, std::string_view text, std::string_view host_path) {
     if (text.size() > INTERNED_NAME_MAX)
         text = text.substr(0, INTERNED_NAME_MAX);
-    ModelIndex& index = model_index();
-    if (interned_names != index.names_head) {
+    if (host_path.size() > INTERNED_NAME_MAX)
+        host_path = {};  // too long to carve; the name alone still serves
+    Model& model = program.model;
+    ModelIndex& index = model.index();
+    if (model.interned_names != index.names_head) {
         index.names.clear();
-        for (InternedName* n = interned_names; n != nullptr; n = n->next) {
-            index.names.try_emplace(std::string(n->text), n);
+        for (InternedName* n = model.interned_names; n != nullptr; n = n->next) {
+            index.names.try_emplace(entry_key(n), n);
         }
-        index.names_head = interned_names;
+        index.names_head = model.interned_names;
     }
-    auto found = index.names.find(text);
+    // Both parts are at most INTERNED_NAME_MAX, so the key fits on the stack.
+    char key_bytes[2 * INTERNED_NAME_MAX + 1];
+    if (!text.empty())
+        std::memcpy(key_bytes, text.data(), text.size());
+    key_bytes[text.size()] = '\0';
+    if (!host_path.empty())
+        std::memcpy(key_bytes + text.size() + 1, host_path.data(), host_path.size());
+    const std::string_view key(key_bytes, text.size() + 1 + host_path.size());
+    auto found = index.names.find(key);
     if (found != index.names.end())
         return found->second;
 
-    if (name_arena == nullptr)
-        name_arena = mdl_arena_new(ARENA_BLOCK_SIZE);
+    if (model.name_arena == nullptr)
+        model.name_arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
     constexpr std::size_t align = alignof(InternedName);
-    const std::size_t room = (text.size() + 1 + align - 1) / align * align;
+    const std::size_t room = (text.size() + host_path.size() + 2 + align - 1) / align * align;
     auto* entry = static_cast<InternedName*>(
-        mdl_arena_alloc(name_arena, static_cast<std::uint16_t>(sizeof(InternedName) + room)));
+        mdl_arena_alloc(model.name_arena, static_cast<std::uint16_t>(sizeof(InternedName) + room)));
     if (entry == nullptr) {
-        diag_report(MSG_NO_MEMORY, current_preprocessor);
+        program.diag.report(MSG_NO_MEMORY, program.here());
         return nullptr;
     }
-    char* copy = reinterpret_cast<char*>(entry + 1);
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
-    entry->text = copy;
-    entry->next = interned_names;
-    interned_names = entry;
-    index.names.emplace(std::string(text), entry);
+    char* at = reinterpret_cast<char*>(entry + 1);
+    entry->text = carve_text(at, text);
+    entry->host_path = carve_text(at, host_path);
+    entry->next = model.interned_names;
+    model.interned_names = entry;
+    index.names.emplace(entry_key(entry), entry);
     index.names_head = entry;
     return entry;
 }
 
-Procedure* mdl_new_procedure(std::string_view name, InternedName* file, std::int32_t line) {
-    auto* procedure = static_cast<Procedure*>(plat_alloc(sizeof(Procedure)));
-    Arena* declarations = procedure != nullptr ? mdl_arena_new(ARENA_BLOCK_SIZE) : nullptr;
-    Arena* locals = declarations != nullptr ? mdl_arena_new(ARENA_BLOCK_SIZE) : nullptr;
+Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedName* file,
+                             std::int32_t line) {
+    Host& host = program.host;
+    auto* procedure = static_cast<Procedure*>(host.allocate(sizeof(Procedure)));
+    Arena* declarations = procedure != nullptr ? mdl_arena_new(host, ARENA_BLOCK_SIZE) : nullptr;
+    Arena* locals = declarations != nullptr ? mdl_arena_new(host, ARENA_BLOCK_SIZE) : nullptr;
     if (locals == nullptr) {
         mdl_arena_free(declarations);
-        plat_free(procedure);
-        diag_report(MSG_NO_MEMORY, current_preprocessor);
+        host.release_if(procedure);
+        program.diag.report(MSG_NO_MEMORY, program.here());
         return nullptr;
     }
     std::memset(procedure, 0, sizeof(Procedure));
@@ -204,16 +258,16 @@ Procedure* mdl_new_procedure(std::string_view name, InternedName* file, std::int
     procedure->line = line;
     procedure->declarations_arena = declarations;
     procedure->locals_arena = locals;
-    procedure->next = procedure_list;
-    procedure_list = procedure;
+    procedure->next = program.model.procedure_list;
+    program.model.procedure_list = procedure;
     return procedure;
 }
 
-Variable* mdl_new_variable(Arena* arena, std::string_view name, std::uint16_t type,
-                           InternedName* file, std::int32_t line) {
+Variable* mdl_new_variable(Program& program, Arena* arena, std::string_view name,
+                           std::uint16_t type, InternedName* file, std::int32_t line) {
     auto* variable = static_cast<Variable*>(mdl_arena_alloc(arena, sizeof(Variable)));
     if (variable == nullptr) {
-        diag_report(MSG_NO_MEMORY, current_preprocessor);
+        program.diag.report(MSG_NO_MEMORY, program.here());
         return nullptr;
     }
     std::memset(variable, 0, sizeof(Variable));
@@ -232,9 +286,9 @@ void mdl_add_local(Procedure* procedure, Variable* variable) {
     append_to_list(procedure->locals, procedure->last_local, variable);
 }
 
-void mdl_add_global(Procedure* procedure, Variable* variable) {
+void mdl_add_global(Model& model, Procedure* procedure, Variable* variable) {
     append_to_list(procedure->globals, procedure->last_global, variable);
-    model_index().globals_valid = false;
+    model.index().globals_valid = false;
 }
 
 void mdl_add_call_site(Procedure* procedure, CallSite* call) {
@@ -253,7 +307,7 @@ void mdl_release_locals(Procedure* procedure) {
     procedure->last_local = nullptr;
 }
 
-void mdl_release_declarations(Procedure* procedure) {
+void mdl_release_declarations(Model& model, Procedure* procedure) {
     mdl_arena_free(procedure->declarations_arena);
     procedure->declarations_arena = nullptr;
     procedure->parameters = nullptr;
@@ -263,22 +317,22 @@ void mdl_release_declarations(Procedure* procedure) {
     procedure->last_parameter = nullptr;
     procedure->last_global = nullptr;
     procedure->last_call = nullptr;
-    model_index().globals_valid = false;
+    model.index().globals_valid = false;
 }
 
-Procedure* mdl_find_procedure(std::string_view name) {
-    ModelIndex& index = model_index();
-    sync_front_index(index.procedures, index.procedures_head, procedure_list);
+Procedure* mdl_find_procedure(Model& model, std::string_view name) {
+    ModelIndex& index = model.index();
+    sync_front_index(index.procedures, index.procedures_head, model.procedure_list);
     auto found = index.procedures.find(name);
     return found != index.procedures.end() ? found->second : nullptr;
 }
 
-Variable* mdl_find_global(std::string_view name) {
-    return find_live_global(name, nullptr);
+Variable* mdl_find_global(Model& model, std::string_view name) {
+    return find_live_global(model, name, nullptr);
 }
 
-Variable* mdl_find_other_global(const Variable* variable) {
-    return find_live_global(variable->name, variable);
+Variable* mdl_find_other_global(Model& model, const Variable* variable) {
+    return find_live_global(model, variable->name, variable);
 }
 
 Variable* mdl_find_variable(std::string_view name, Variable* first) {
@@ -289,29 +343,11 @@ Variable* mdl_find_variable(std::string_view name, Variable* first) {
     return nullptr;
 }
 
-LanguageExtension* mdl_find_extension(std::string_view name) {
-    ModelIndex& index = model_index();
-    sync_front_index(index.extensions, index.extensions_head, extension_list);
+LanguageExtension* mdl_find_extension(Model& model, std::string_view name) {
+    ModelIndex& index = model.index();
+    sync_front_index(index.extensions, index.extensions_head, model.extension_list);
     auto found = index.extensions.find(name);
     return found != index.extensions.end() ? found->second : nullptr;
-}
-
-void mdl_reset() {
-    Procedure* p = procedure_list;
-    while (p != nullptr) {
-        Procedure* next = p->next;
-        mdl_arena_free(p->locals_arena);
-        mdl_arena_free(p->declarations_arena);
-        plat_free(p);
-        p = next;
-    }
-    procedure_list = nullptr;
-    mdl_arena_free(name_arena);
-    name_arena = nullptr;
-    interned_names = nullptr;
-    extension_list = nullptr;
-    current_preprocessor = nullptr;
-    model_index() = ModelIndex{};
 }
 
 }  // namespace zs

@@ -15,17 +15,23 @@
 //    `mdl_release_declarations` (or `mdl_new_procedure` for new procedures),
 //    which mark the index for rebuilding; `TYPE_DISCARDED`, which the clash
 //    check writes straight into a type word, is tested at lookup time.
+//
+// A `Model` owns every record it holds: the procedures with their Arenas,
+// the names and the extensions are released with it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "base/diagnostics.h"
 #include "model/arena.h"
 
 namespace zs {
 
-struct Preprocessor;
+class Host;
+class Program;
 
 /// Type words of variables (1 to 4 plus flags) and type codes of keywords,
 /// tokens and extension arguments (1 to 7).
@@ -55,9 +61,10 @@ inline constexpr std::size_t INTERNED_NAME_MAX = 255;
 /// Most arguments of a language extension; its list ends with a 0 entry.
 inline constexpr int LEX_MAX_ARGS = 127;
 
-/// One shared copy of a file name.
+/// One shared copy of a file name, with the file as the host opened it.
 struct InternedName {
-    const char* text;  ///< held whole, carved with the record
+    const char* text;       ///< held whole, carved with the record
+    const char* host_path;  ///< likewise; empty when not known
     InternedName* next;
 };
 
@@ -120,38 +127,56 @@ struct LanguageExtension {
     LanguageExtension* next;  ///< next older extension
 };
 
-/// Program-wide roots.
-extern Procedure* procedure_list;          ///< newest first
-extern InternedName* interned_names;       ///< newest first
-extern Arena* name_arena;                  ///< holds every InternedName
-extern LanguageExtension* extension_list;  ///< newest first
-/// The preprocessor of the source file being read: the position of every
-/// message of the passes, the tokenizer and the model; null while no source
-/// file is open (messages then carry no position).
-extern Preprocessor* current_preprocessor;
+struct ModelIndex;
 
-/// Creates `name_arena`; error 200 (fatal, unpositioned) if that fails.
-void mdl_create_name_arena();
+/// The program model of one run: the roots of its lists and the indexes of
+/// the lookups.
+class Model {
+  public:
+    explicit Model(Host& host);
+    ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
 
-/// The text's entry, existing or new (byte-exact, case-sensitive). Error 200
-/// at `current_preprocessor` when no room can be carved.
-InternedName* mdl_intern_name(std::string_view text);
+    Host& host;
+    Procedure* procedure_list = nullptr;          ///< newest first
+    InternedName* interned_names = nullptr;       ///< newest first
+    Arena* name_arena = nullptr;                  ///< holds every InternedName
+    LanguageExtension* extension_list = nullptr;  ///< newest first
+    ModelIndex& index() { return *index_; }
+
+  private:
+    std::unique_ptr<ModelIndex> index_;
+};
+
+/// A message position at a stored file and line (an empty name for none).
+Position mdl_position(const InternedName* file, std::int32_t line);
+
+/// Creates the model's `name_arena`; error 200 (fatal, unpositioned) if that
+/// fails.
+void mdl_create_name_arena(Program& program);
+
+/// The entry of a file name and host path, existing or new (byte-exact,
+/// case-sensitive). Error 200 at the position being read when no room can
+/// be carved.
+InternedName* mdl_intern_name(Program& program, std::string_view text,
+                              std::string_view host_path = {});
 
 /// A new procedure from the heap with both Arenas, empty lists, call count
 /// 0, put at the front of `procedure_list`. The name is cut to
-/// PROC_NAME_SIZE - 1. Error 200 at `current_preprocessor` on failure
-/// (returns null should the report return).
-Procedure* mdl_new_procedure(std::string_view name, InternedName* file, std::int32_t line);
+/// PROC_NAME_SIZE - 1. Error 200 at the position being read on failure.
+Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedName* file,
+                             std::int32_t line);
 
 /// A variable carved from `arena` (name cut to VAR_NAME_SIZE - 1), not yet
-/// in any list. Error 200 at `current_preprocessor` on failure.
-Variable* mdl_new_variable(Arena* arena, std::string_view name, std::uint16_t type,
-                           InternedName* file, std::int32_t line);
+/// in any list. Error 200 at the position being read on failure.
+Variable* mdl_new_variable(Program& program, Arena* arena, std::string_view name,
+                           std::uint16_t type, InternedName* file, std::int32_t line);
 
 /// Appends at the end of the procedure's list.
 void mdl_add_parameter(Procedure* procedure, Variable* variable);
 void mdl_add_local(Procedure* procedure, Variable* variable);
-void mdl_add_global(Procedure* procedure, Variable* variable);
+void mdl_add_global(Model& model, Procedure* procedure, Variable* variable);
 void mdl_add_call_site(Procedure* procedure, CallSite* call);
 /// Puts a global use at the front of the procedure's list.
 void mdl_add_global_use(Procedure* procedure, GlobalUse* use);
@@ -160,23 +185,18 @@ void mdl_add_global_use(Procedure* procedure, GlobalUse* use);
 void mdl_release_locals(Procedure* procedure);
 /// Releases the declarations arena and empties parameters, globals, call
 /// sites and global uses.
-void mdl_release_declarations(Procedure* procedure);
+void mdl_release_declarations(Model& model, Procedure* procedure);
 
 /// The procedure of that full name (with suffix and ':'), newest first.
-Procedure* mdl_find_procedure(std::string_view name);
+Procedure* mdl_find_procedure(Model& model, std::string_view name);
 /// The first non-discarded global of that name: procedures newest first,
 /// globals in declaration order.
-Variable* mdl_find_global(std::string_view name);
+Variable* mdl_find_global(Model& model, std::string_view name);
 /// As `mdl_find_global` for the variable's name, skipping the variable itself.
-Variable* mdl_find_other_global(const Variable* variable);
+Variable* mdl_find_other_global(Model& model, const Variable* variable);
 /// The first non-discarded variable of that name in the list from `first`.
 Variable* mdl_find_variable(std::string_view name, Variable* first);
 /// The extension of that name (with suffix and ':'), newest first.
-LanguageExtension* mdl_find_extension(std::string_view name);
-
-/// Frees every procedure, the names and the indexes, and empties the roots
-/// (tests only). `extension_list` is emptied but its records are left to
-/// their owner.
-void mdl_reset();
+LanguageExtension* mdl_find_extension(Model& model, std::string_view name);
 
 }  // namespace zs

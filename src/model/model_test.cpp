@@ -5,70 +5,78 @@
 #include <cstring>
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
+#include "model/program.h"
 #include "platform/fake_host.h"
+#include "test_support.h"
 
 namespace zs {
 namespace {
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public ProgramTest {
   protected:
     void SetUp() override {
-        mdl_reset();
-        diag_reset();
-        mdl_create_name_arena();
-        file = mdl_intern_name("MAIN.ZEL");
-    }
-    void TearDown() override {
-        mdl_reset();
-        diag_reset();
+        mdl_create_name_arena(program);
+        file = mdl_intern_name(program, "MAIN.ZEL");
     }
 
-    Procedure* procedure(const char* name) { return mdl_new_procedure(name, file, 1); }
+    Procedure* procedure(const char* name) { return mdl_new_procedure(program, name, file, 1); }
+    Variable* variable(Arena* arena, const char* name, std::uint16_t type, std::int32_t line) {
+        return mdl_new_variable(program, arena, name, type, file, line);
+    }
     Variable* global(Procedure* p, const char* name, std::uint16_t type = TYPE_INTEGER) {
-        Variable* v = mdl_new_variable(p->declarations_arena, name, type, file, 2);
-        mdl_add_global(p, v);
+        Variable* v = variable(p->declarations_arena, name, type, 2);
+        mdl_add_global(model, p, v);
         return v;
     }
 
-    FakeHost fake;
-    ScopedHost scope{&fake};
+    Model& model = program.model;
     InternedName* file = nullptr;
 };
 
 TEST_F(ModelTest, InterningIsByteExact) {
-    InternedName* a = mdl_intern_name("SUB.ZEL");
-    EXPECT_EQ(mdl_intern_name("SUB.ZEL"), a);
-    InternedName* lower = mdl_intern_name("sub.zel");
+    InternedName* a = mdl_intern_name(program, "SUB.ZEL");
+    EXPECT_EQ(mdl_intern_name(program, "SUB.ZEL"), a);
+    InternedName* lower = mdl_intern_name(program, "sub.zel");
     EXPECT_NE(lower, a);
     EXPECT_STREQ(lower->text, "sub.zel");
-    EXPECT_EQ(interned_names, lower) << "newest first";
+    EXPECT_EQ(model.interned_names, lower) << "newest first";
     EXPECT_EQ(lower->next, a);
     const std::string long_name = "A_LONG_INCLUDE_FILE_NAME.ZEL";
-    EXPECT_STREQ(mdl_intern_name(long_name)->text, long_name.c_str()) << "held whole";
-    EXPECT_EQ(mdl_intern_name(long_name), mdl_intern_name(long_name));
+    EXPECT_STREQ(mdl_intern_name(program, long_name)->text, long_name.c_str()) << "held whole";
+    EXPECT_EQ(mdl_intern_name(program, long_name), mdl_intern_name(program, long_name));
+
+    // The host path is part of the entry: one name opened from two places
+    // is two entries.
+    InternedName* opened = mdl_intern_name(program, "SUB.ZEL", "/src/SUB.ZEL");
+    EXPECT_NE(opened, a);
+    EXPECT_STREQ(opened->text, "SUB.ZEL");
+    EXPECT_STREQ(opened->host_path, "/src/SUB.ZEL");
+    EXPECT_STREQ(a->host_path, "");
+    EXPECT_EQ(mdl_intern_name(program, "SUB.ZEL", "/src/SUB.ZEL"), opened);
+    EXPECT_NE(mdl_intern_name(program, "SUB.ZEL", "/lib/SUB.ZEL"), opened);
 }
 
 TEST_F(ModelTest, ProcedureLookupIsByFullNameNewestFirst) {
     Procedure* older = procedure("MAIN:");
-    EXPECT_EQ(mdl_find_procedure("MAIN:"), older);
-    EXPECT_EQ(mdl_find_procedure("MAIN"), nullptr) << "the ':' is part of the name";
-    EXPECT_EQ(mdl_find_procedure("main:"), nullptr);
+    EXPECT_EQ(mdl_find_procedure(model, "MAIN:"), older);
+    EXPECT_EQ(mdl_find_procedure(model, "MAIN"), nullptr) << "the ':' is part of the name";
+    EXPECT_EQ(mdl_find_procedure(model, "main:"), nullptr);
 
     // A record pushed by hand after a lookup is found too, and the newer of
     // two of one name wins.
-    auto* newer = static_cast<Procedure*>(plat_alloc(sizeof(Procedure)));
+    auto* newer = static_cast<Procedure*>(fake.allocate(sizeof(Procedure)));
     std::memset(newer, 0, sizeof(Procedure));
     std::strcpy(newer->name, "MAIN:");
-    newer->next = procedure_list;
-    procedure_list = newer;
-    EXPECT_EQ(mdl_find_procedure("MAIN:"), newer);
+    newer->next = model.procedure_list;
+    model.procedure_list = newer;
+    EXPECT_EQ(mdl_find_procedure(model, "MAIN:"), newer);
     procedure("SUB%:");
-    EXPECT_EQ(mdl_find_procedure("SUB%:")->next, newer);
+    EXPECT_EQ(mdl_find_procedure(model, "SUB%:")->next, newer);
 
     // A 13-character alias with its ':' is held whole.
     EXPECT_STREQ(procedure("ABCDEFGHIJKLM:")->name, "ABCDEFGHIJKLM:");
-    EXPECT_NE(mdl_find_procedure("ABCDEFGHIJKLM:"), nullptr);
+    EXPECT_NE(mdl_find_procedure(model, "ABCDEFGHIJKLM:"), nullptr);
 }
 
 TEST_F(ModelTest, GlobalLookupWalksProceduresNewestFirstThenDeclarationOrder) {
@@ -78,34 +86,34 @@ TEST_F(ModelTest, GlobalLookupWalksProceduresNewestFirstThenDeclarationOrder) {
     Variable* other = global(last, "H%");
     Variable* g_last = global(last, "G%");
     Variable* g_last_again = global(last, "G%");
-    EXPECT_EQ(mdl_find_global("G%"), g_last) << "the procedure declared last";
-    EXPECT_EQ(mdl_find_global("H%"), other);
-    EXPECT_EQ(mdl_find_global("G"), nullptr) << "the suffix is part of the name";
-    EXPECT_EQ(mdl_find_other_global(g_last), g_last_again);
-    EXPECT_EQ(mdl_find_other_global(g_last_again), g_last);
+    EXPECT_EQ(mdl_find_global(model, "G%"), g_last) << "the procedure declared last";
+    EXPECT_EQ(mdl_find_global(model, "H%"), other);
+    EXPECT_EQ(mdl_find_global(model, "G"), nullptr) << "the suffix is part of the name";
+    EXPECT_EQ(mdl_find_other_global(model, g_last), g_last_again);
+    EXPECT_EQ(mdl_find_other_global(model, g_last_again), g_last);
 
     // A global added after a lookup is seen by the next one.
     Procedure* newest = procedure("C:");
     Variable* g_newest = global(newest, "G%");
-    EXPECT_EQ(mdl_find_global("G%"), g_newest);
+    EXPECT_EQ(mdl_find_global(model, "G%"), g_newest);
 
     // Discarding in walk order, as the clash check does, leaves the oldest.
     for (Variable* v : {g_newest, g_last, g_last_again}) {
-        EXPECT_NE(mdl_find_other_global(v), nullptr);
+        EXPECT_NE(mdl_find_other_global(model, v), nullptr);
         v->type = TYPE_DISCARDED;
     }
-    EXPECT_EQ(mdl_find_global("G%"), g_first);
-    EXPECT_EQ(mdl_find_other_global(g_first), nullptr);
+    EXPECT_EQ(mdl_find_global(model, "G%"), g_first);
+    EXPECT_EQ(mdl_find_other_global(model, g_first), nullptr);
 }
 
 TEST_F(ModelTest, DiscardedVariablesAreSkippedByEveryLookup) {
     Procedure* p = procedure("A:");
     Variable* g = global(p, "X");
     g->type = TYPE_DISCARDED;
-    Variable* local = mdl_new_variable(p->locals_arena, "X", TYPE_FLOAT, file, 3);
+    Variable* local = variable(p->locals_arena, "X", TYPE_FLOAT, 3);
     mdl_add_local(p, local);
-    EXPECT_EQ(mdl_find_global("X"), nullptr);
-    EXPECT_EQ(mdl_find_other_global(local), nullptr);
+    EXPECT_EQ(mdl_find_global(model, "X"), nullptr);
+    EXPECT_EQ(mdl_find_other_global(model, local), nullptr);
     EXPECT_EQ(mdl_find_variable("X", p->globals), nullptr);
     EXPECT_EQ(mdl_find_variable("X", p->locals), local);
 }
@@ -114,11 +122,10 @@ TEST_F(ModelTest, ListsKeepSourceOrderAndReleaseEmptiesThem) {
     Procedure* p = procedure("A:");
     const char* names[] = {"A", "B$", "C%", "D&"};
     for (const char* name : names) {
-        mdl_add_parameter(p,
-                          mdl_new_variable(p->declarations_arena, name, TYPE_FLOAT, file, 70000));
-        mdl_add_local(p, mdl_new_variable(p->locals_arena, name, TYPE_FLOAT, file, 1));
+        mdl_add_parameter(p, variable(p->declarations_arena, name, TYPE_FLOAT, 70000));
+        mdl_add_local(p, variable(p->locals_arena, name, TYPE_FLOAT, 1));
     }
-    Variable* dup = mdl_new_variable(p->locals_arena, "B$", TYPE_STRING, file, 9);
+    Variable* dup = variable(p->locals_arena, "B$", TYPE_STRING, 9);
     mdl_add_local(p, dup);
     EXPECT_NE(mdl_find_variable("B$", p->locals), dup) << "first in list order";
 
@@ -130,14 +137,14 @@ TEST_F(ModelTest, ListsKeepSourceOrderAndReleaseEmptiesThem) {
     EXPECT_EQ(i, 4);
 
     Variable* g = global(p, "G");
-    EXPECT_EQ(mdl_find_global("G"), g);
+    EXPECT_EQ(mdl_find_global(model, "G"), g);
     mdl_release_locals(p);
     EXPECT_EQ(p->locals, nullptr);
     EXPECT_EQ(p->locals_arena, nullptr);
-    mdl_release_declarations(p);
+    mdl_release_declarations(model, p);
     EXPECT_EQ(p->parameters, nullptr);
     EXPECT_EQ(p->declarations_arena, nullptr);
-    EXPECT_EQ(mdl_find_global("G"), nullptr) << "released globals leave the index";
+    EXPECT_EQ(mdl_find_global(model, "G"), nullptr) << "released globals leave the index";
 }
 
 TEST_F(ModelTest, ExtensionLookupFollowsTheListFront) {
@@ -145,37 +152,32 @@ TEST_F(ModelTest, ExtensionLookupFollowsTheListFront) {
     std::strcpy(first.name, "MYEXT:");
     LanguageExtension second{};
     std::strcpy(second.name, "MYEXT:");
-    first.next = extension_list;
-    extension_list = &first;
-    EXPECT_EQ(mdl_find_extension("MYEXT:"), &first);
-    EXPECT_EQ(mdl_find_extension("MYEXT%:"), nullptr);
-    second.next = extension_list;
-    extension_list = &second;
-    EXPECT_EQ(mdl_find_extension("MYEXT:"), &second) << "newest first";
-    extension_list = nullptr;
-    EXPECT_EQ(mdl_find_extension("MYEXT:"), nullptr) << "an emptied list is noticed";
+    first.next = model.extension_list;
+    model.extension_list = &first;
+    EXPECT_EQ(mdl_find_extension(model, "MYEXT:"), &first);
+    EXPECT_EQ(mdl_find_extension(model, "MYEXT%:"), nullptr);
+    second.next = model.extension_list;
+    model.extension_list = &second;
+    EXPECT_EQ(mdl_find_extension(model, "MYEXT:"), &second) << "newest first";
+    model.extension_list = nullptr;
+    EXPECT_EQ(mdl_find_extension(model, "MYEXT:"), nullptr) << "an emptied list is noticed";
 }
 
 // Every allocation of a new procedure (the record and its two Arenas) can
 // fail; each failure is error 200 and leaks nothing.
-TEST(ModelMemory, ExhaustedHeapIsFatal) {
-    FakeHost fake;
-    ScopedHost scope{&fake};
-    mdl_reset();
-    diag_reset();
+using ModelMemory = ProgramTest;
+
+TEST_F(ModelMemory, ExhaustedHeapIsFatal) {
     fake.fail_allocation_at(1);
-    EXPECT_THROW(mdl_create_name_arena(), ExitRequest);
+    EXPECT_THROW(mdl_create_name_arena(program), FatalError);
     EXPECT_EQ(fake.out, "Error: Insufficent memory to continue\n\n");
     for (long n = 1; n <= 3; ++n) {
         const long live = fake.live_blocks();
         fake.fail_allocation_at(n);
-        EXPECT_THROW(mdl_new_procedure("A:", nullptr, 1), ExitRequest) << n;
+        EXPECT_THROW(mdl_new_procedure(program, "A:", nullptr, 1), FatalError) << n;
         EXPECT_EQ(fake.live_blocks(), live) << n;
-        EXPECT_EQ(procedure_list, nullptr);
+        EXPECT_EQ(program.model.procedure_list, nullptr);
     }
-    fake.fail_allocation_at(0);
-    mdl_reset();
-    diag_reset();
 }
 
 }  // namespace

@@ -18,21 +18,21 @@
 // last token then stays where it is.
 #include "model/tokenizer.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
-#include "driver/text.h"
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
+#include "base/number_conversion.h"
+#include "base/text.h"
 #include "model/keywords.h"
 #include "model/model.h"
-#include "options/number_conversion.h"
+#include "model/program.h"
 #include "options/settings.h"
+#include "preproc/preprocessor.h"
 
 namespace zs {
-
-Token* token_list = nullptr;
-Arena* token_arena = nullptr;
 
 namespace {
 
@@ -46,6 +46,17 @@ constexpr std::size_t NUMBER_DIGITS_MAX = 10;
 constexpr std::uint16_t TYPE_INVALID = 0;
 
 struct Scanner {
+    Scanner(Program& p, const Preprocessor* position, char* text, int scan_mode)
+        : program(p),
+          tokens(p.tokens),
+          settings(p.settings),
+          pp(position),
+          line(text),
+          mode(scan_mode) {}
+
+    Program& program;
+    TokenLine& tokens;
+    Settings& settings;
     const Preprocessor* pp;
     char* line;
     int mode;
@@ -55,14 +66,22 @@ struct Scanner {
     std::int16_t levels[TOK_MAX_DEPTH + 1];
 };
 
-bool target_is_handrel() {
-    return target_machine == MACHINE_QV_JW || target_machine == MACHINE_NJ;
+bool target_is_handrel(const Scanner& s) {
+    return s.settings.target_machine == MACHINE_QV_JW || s.settings.target_machine == MACHINE_NJ;
 }
 
-void narrow_mask(MachineMask mask) {
-    if (target_machine == TARGET_WORK_OUT) {
-        machine_mask = static_cast<std::int16_t>(machine_mask & mask);
+void narrow_mask(Scanner& s, MachineMask mask) {
+    if (s.settings.target_machine == TARGET_WORK_OUT) {
+        s.settings.machine_mask = static_cast<std::int16_t>(s.settings.machine_mask & mask);
     }
+}
+
+// A lexical error at the line's position (none without a preprocessor).
+void report(const Scanner& s, int code, ...) {
+    va_list args;
+    va_start(args, code);
+    s.program.diag.vreport(code, s.pp != nullptr ? pp_position(s.pp) : Position{}, args);
+    va_end(args);
 }
 
 char* end_line(char* position) {
@@ -80,9 +99,9 @@ bool tok_append(Scanner& s, std::int16_t kind, std::uint16_t attribute, const ch
     if (copy_text)
         room += (length + 1 + align - 1) / align * align;
     auto* token =
-        static_cast<Token*>(mdl_arena_alloc(token_arena, static_cast<std::uint16_t>(room)));
+        static_cast<Token*>(mdl_arena_alloc(s.tokens.arena, static_cast<std::uint16_t>(room)));
     if (token == nullptr) {
-        diag_report(MSG_NO_MEMORY, s.pp);
+        report(s, MSG_NO_MEMORY);
         return false;
     }
     token->kind = kind;
@@ -97,8 +116,8 @@ bool tok_append(Scanner& s, std::int16_t kind, std::uint16_t attribute, const ch
     }
     token->next = nullptr;
     token->first_child = nullptr;
-    if (token_list == nullptr) {
-        token_list = token;
+    if (s.tokens.first == nullptr) {
+        s.tokens.first = token;
         token->previous = nullptr;
         token->parent = nullptr;
     } else if (s.open_child) {
@@ -123,7 +142,7 @@ bool append_plain(Scanner& s, std::int16_t kind, std::uint16_t attribute) {
 // error 28, and the caller ends the line.
 bool open_level(Scanner& s, std::int16_t marker) {
     if (s.depth == TOK_MAX_DEPTH) {
-        diag_report(MSG_TOO_COMPLEX, s.pp);
+        report(s, MSG_TOO_COMPLEX);
         return false;
     }
     s.open_child = true;
@@ -147,14 +166,14 @@ void close_level(Scanner& s) {
 
 // '$' '%' '&' give their types ('&' narrows the mask with the target
 // worked out); '*' is "any type" only in extension mode.
-std::uint16_t tok_suffix_type(char c, int mode) {
+std::uint16_t tok_suffix_type(Scanner& s, char c, int mode) {
     switch (c) {
         case '$':
             return TYPE_STRING;
         case '%':
             return TYPE_INTEGER;
         case '&':
-            narrow_mask(KORO_MACHINES);
+            narrow_mask(s, KORO_MACHINES);
             return TYPE_LONG;
         case '*':
             return mode == TOK_MODE_EXTENSION ? TYPE_ANY : TYPE_INVALID;
@@ -163,11 +182,11 @@ std::uint16_t tok_suffix_type(char c, int mode) {
     }
 }
 
-bool is_name_char(char c, int mode) {
+bool is_name_char(const Scanner& s, char c, int mode) {
     if (is_alnum(c) || c == '%' || c == '$' || c == ':' || c == '.')
         return true;
     if (c == '&')
-        return !target_is_handrel();
+        return !target_is_handrel(s);
     return c == '*' && mode == TOK_MODE_EXTENSION;
 }
 
@@ -177,11 +196,11 @@ bool is_name_char(char c, int mode) {
 // INT% is never one.
 char* tok_scan_name(Scanner& s, char* start) {
     char* p = start;
-    while (is_name_char(*p, s.mode))
+    while (is_name_char(s, *p, s.mode))
         ++p;
     const std::size_t length = static_cast<std::size_t>(p - start);
     if (length > static_cast<std::size_t>(TOK_NAME_MAX)) {
-        diag_report(MSG_IDENTIFIER_TOO_LONG, s.pp, std::string(start, length).c_str());
+        report(s, MSG_IDENTIFIER_TOO_LONG, std::string(start, length).c_str());
         return p;
     }
     if (p[-1] == ':') {
@@ -190,9 +209,9 @@ char* tok_scan_name(Scanner& s, char* start) {
             return p;
         }
         const std::uint16_t type =
-            length > 1 ? tok_suffix_type(p[-2], TOK_MODE_SOURCE) : TYPE_FLOAT;
+            length > 1 ? tok_suffix_type(s, p[-2], TOK_MODE_SOURCE) : TYPE_FLOAT;
         if (type == TYPE_INVALID) {
-            diag_report(MSG_BAD_PROCEDURE_NAME, s.pp, std::string(start, length).c_str());
+            report(s, MSG_BAD_PROCEDURE_NAME, std::string(start, length).c_str());
             return p;
         }
         if (!tok_append(s, TOK_PROC_NAME, type, start, length, true))
@@ -205,10 +224,10 @@ char* tok_scan_name(Scanner& s, char* start) {
         return p;
     }
 
-    std::uint16_t type = tok_suffix_type(p[-1], s.mode);
+    std::uint16_t type = tok_suffix_type(s, p[-1], s.mode);
     const KeywordEntry* keyword = nullptr;
     if (type == TYPE_FLOAT || type == TYPE_STRING) {
-        keyword = kw_find(std::string_view(start, length));
+        keyword = kw_find(s.program, std::string_view(start, length));
     }
     if (keyword != nullptr) {
         switch (keyword->id) {
@@ -224,8 +243,8 @@ char* tok_scan_name(Scanner& s, char* start) {
             default:
                 break;
         }
-        if (!tok_append(s, static_cast<std::int16_t>(keyword->id), kw_class(keyword), keyword->name,
-                        length, false)) {
+        if (!tok_append(s, static_cast<std::int16_t>(keyword->id),
+                        kw_class(s.program.keywords, keyword), keyword->name, length, false)) {
             return end_line(p);
         }
         const bool paren = *p == '(';
@@ -294,7 +313,7 @@ char* tok_scan_number(Scanner& s, char* start) {
     std::uint16_t type;
     if (txt_parse_uint32(digits, &value, 10) == nullptr) {
         if (value == 0) {
-            diag_report(MSG_BAD_NUMBER, s.pp, digits);
+            report(s, MSG_BAD_NUMBER, digits);
             return p;
         }
         type = TYPE_FLOAT;
@@ -303,7 +322,7 @@ char* tok_scan_number(Scanner& s, char* start) {
             --value;
         if (value <= 0x7FFF) {
             type = TYPE_INTEGER;
-        } else if (target_is_handrel()) {
+        } else if (target_is_handrel(s)) {
             type = TYPE_FLOAT;
         } else if (value <= 0x7FFFFFFF) {
             type = TYPE_LONG;
@@ -347,10 +366,10 @@ char* matching_paren(char* from) {
 // by the next ':' (or the end of the line). After an error 43 other than
 // for a '*' type, scanning goes on after the '@' over what is left.
 char* tok_scan_string_call(Scanner& s, char* at) {
-    if (target_machine == TARGET_WORK_OUT) {
-        narrow_mask(0x38);
-    } else if ((target_machine & 0x38) == 0) {
-        diag_report(MSG_UNEXPECTED_CHARACTER, s.pp, static_cast<int>('@'));
+    if (s.settings.target_machine == TARGET_WORK_OUT) {
+        narrow_mask(s, 0x38);
+    } else if ((s.settings.target_machine & 0x38) == 0) {
+        report(s, MSG_UNEXPECTED_CHARACTER, static_cast<int>('@'));
         return at;
     }
     *at = ' ';
@@ -358,12 +377,12 @@ char* tok_scan_string_call(Scanner& s, char* at) {
     std::uint16_t type = TYPE_FLOAT;
     switch (*p) {
         case '*':
-            diag_report(MSG_BAD_STRING_CALL, s.pp);
+            report(s, MSG_BAD_STRING_CALL);
             return end_line(p);
         case '$':
         case '%':
         case '&':
-            type = tok_suffix_type(*p, TOK_MODE_SOURCE);
+            type = tok_suffix_type(s, *p, TOK_MODE_SOURCE);
             *p++ = ' ';
             break;
         default:
@@ -371,19 +390,19 @@ char* tok_scan_string_call(Scanner& s, char* at) {
     }
     char* resume = std::strchr(p, '(');
     if (resume == nullptr) {
-        diag_report(MSG_BAD_STRING_CALL, s.pp);
+        report(s, MSG_BAD_STRING_CALL);
         return at;
     }
     *resume = ' ';
     char* close = matching_paren(resume + 1);
     if (close == nullptr) {
-        diag_report(MSG_BAD_STRING_CALL, s.pp);
+        report(s, MSG_BAD_STRING_CALL);
         return at;
     }
     *close = ' ';
     char* colon = std::strchr(close + 1, ':');
     if (colon == nullptr) {
-        diag_report(MSG_BAD_STRING_CALL, s.pp);
+        report(s, MSG_BAD_STRING_CALL);
         return at;
     }
     *colon = ' ';
@@ -391,7 +410,7 @@ char* tok_scan_string_call(Scanner& s, char* at) {
         colon[1] = ',';
         char* arguments_end = matching_paren(colon + 2);
         if (arguments_end == nullptr) {
-            diag_report(MSG_BAD_STRING_CALL, s.pp);
+            report(s, MSG_BAD_STRING_CALL);
             return at;
         }
         *arguments_end = ' ';
@@ -434,7 +453,7 @@ char* tok_scan_symbol(Scanner& s, char* p) {
         case '"': {
             char* close = std::strchr(p + 1, '"');
             if (close == nullptr) {
-                diag_report(MSG_MISSING_QUOTE, s.pp);
+                report(s, MSG_MISSING_QUOTE);
                 return end_line(p);
             }
             bool appended;
@@ -448,10 +467,10 @@ char* tok_scan_symbol(Scanner& s, char* p) {
             return appended ? close : end_line(p);
         }
         case '#':
-            if (target_is_handrel()) {
-                diag_report(MSG_UNEXPECTED_CHARACTER, s.pp, static_cast<int>('#'));
+            if (target_is_handrel(s)) {
+                report(s, MSG_UNEXPECTED_CHARACTER, static_cast<int>('#'));
             } else {
-                narrow_mask(KORO_MACHINES);
+                narrow_mask(s, KORO_MACHINES);
             }
             return p;
         case '$': {
@@ -463,14 +482,14 @@ char* tok_scan_symbol(Scanner& s, char* p) {
             std::uint16_t type;
             if (txt_parse_uint32(digits.c_str(), &value, 16) == nullptr) {
                 if (value == 0) {
-                    diag_report(MSG_BAD_HEX, s.pp, digits.c_str());
+                    report(s, MSG_BAD_HEX, digits.c_str());
                     return q - 1;
                 }
                 type = TYPE_FLOAT;
             } else if (value <= 0xFFFF) {
                 type = TYPE_INTEGER;
             } else {
-                type = target_is_handrel() ? TYPE_FLOAT : TYPE_LONG;
+                type = target_is_handrel(s) ? TYPE_FLOAT : TYPE_LONG;
             }
             if (!append_plain(s, TOK_CONSTANT, type))
                 return end_line(p);
@@ -480,17 +499,17 @@ char* tok_scan_symbol(Scanner& s, char* p) {
             if (percent_is_operator(s))
                 return scan_operator(s, p);
             if (p[1] == '\0') {
-                diag_report(MSG_CHARACTER_EXPECTED, s.pp);
+                report(s, MSG_CHARACTER_EXPECTED);
                 return p;
             }
             if (!append_plain(s, TOK_CONSTANT, TYPE_INTEGER))
                 return end_line(p);
             return p + 1;
         case '&': {
-            if (target_is_handrel()) {
-                diag_report(MSG_UNEXPECTED_CHARACTER, s.pp, static_cast<int>('&'));
+            if (target_is_handrel(s)) {
+                report(s, MSG_UNEXPECTED_CHARACTER, static_cast<int>('&'));
             } else {
-                narrow_mask(KORO_MACHINES);
+                narrow_mask(s, KORO_MACHINES);
                 if (!append_plain(s, TOK_CONSTANT, TYPE_LONG))
                     return end_line(p);
             }
@@ -501,7 +520,7 @@ char* tok_scan_symbol(Scanner& s, char* p) {
         }
         case '(':
             if (s.depth == TOK_MAX_DEPTH) {
-                diag_report(MSG_TOO_COMPLEX, s.pp);
+                report(s, MSG_TOO_COMPLEX);
                 return end_line(p);
             }
             ++s.depth;
@@ -509,7 +528,7 @@ char* tok_scan_symbol(Scanner& s, char* p) {
             return p;
         case ')':
             if (s.depth == 0) {
-                diag_report(MSG_MISMATCHED_PAREN, s.pp);
+                report(s, MSG_MISMATCHED_PAREN);
                 return end_line(p);
             }
             close_level(s);
@@ -524,7 +543,7 @@ char* tok_scan_symbol(Scanner& s, char* p) {
                 close_level(s);
             }
             if (s.depth != 0) {
-                diag_report(MSG_UNEXPECTED_SEPARATOR, s.pp);
+                report(s, MSG_UNEXPECTED_SEPARATOR);
                 return end_line(p);
             }
             if (!append_plain(s, TOK_SEPARATOR, TYPE_NONE))
@@ -535,31 +554,27 @@ char* tok_scan_symbol(Scanner& s, char* p) {
         default:
             if (is_operator_char(*p))
                 return scan_operator(s, p);
-            diag_report(MSG_UNEXPECTED_CHARACTER, s.pp,
-                        static_cast<int>(static_cast<unsigned char>(*p)));
+            report(s, MSG_UNEXPECTED_CHARACTER, static_cast<int>(static_cast<unsigned char>(*p)));
             return end_line(p);
     }
 }
 
 }  // namespace
 
-void tok_release() {
-    mdl_arena_free(token_arena);
-    token_arena = nullptr;
-    token_list = nullptr;
+void TokenLine::release() {
+    mdl_arena_free(arena);
+    arena = nullptr;
+    first = nullptr;
 }
 
-void tok_tokenize_line(const Preprocessor* pp, char* line, int mode) {
-    Scanner s;
-    s.pp = pp;
-    s.line = line;
-    s.mode = mode;
+void tok_tokenize_line(Program& program, const Preprocessor* pp, char* line, int mode) {
+    Scanner s(program, pp, line, mode);
     s.levels[0] = LEVEL_PAREN;
 
-    tok_release();
-    token_arena = mdl_arena_new(ARENA_BLOCK_SIZE);
-    if (token_arena == nullptr) {
-        diag_report(MSG_NO_MEMORY, pp);
+    s.tokens.release();
+    s.tokens.arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
+    if (s.tokens.arena == nullptr) {
+        report(s, MSG_NO_MEMORY);
         return;
     }
 

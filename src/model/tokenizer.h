@@ -6,14 +6,17 @@
 // reported at the given preprocessor's position and the line is either
 // scanned on or ended early, depending on the error.
 //
-// All tokens of a line are carved from `token_arena`, which is released and
-// made anew for every line, so a token never outlives the next line.
+// All tokens of a line are carved from the run's token arena, which is
+// released and made anew for every line, so a token never outlives the next
+// line.
 #pragma once
 
 #include <cstdint>
 
 namespace zs {
 
+class Host;
+class Program;
 struct Arena;
 struct Preprocessor;
 
@@ -57,18 +60,26 @@ struct Token {
     Token* parent;       ///< the token whose level this is; null at the top
 };
 
-/// The first token of the line tokenized last (null for an empty line).
-extern Token* token_list;
-/// The Arena of the line's tokens.
-extern Arena* token_arena;
+/// The tokens of the line tokenized last.
+class TokenLine {
+  public:
+    explicit TokenLine(Host& host) : host(host) {}
+    ~TokenLine() { release(); }
+    TokenLine(const TokenLine&) = delete;
+    TokenLine& operator=(const TokenLine&) = delete;
 
-/// Tokenizes `line` (NUL-terminated, upper case); afterwards `token_list` is
-/// its first token. The line is written into: it is cut at REM and at some
-/// errors, and '@' calls are rewritten. `pp` is only the position of the
-/// messages (null: unpositioned).
-void tok_tokenize_line(const Preprocessor* pp, char* line, int mode);
+    /// Releases the arena and empties the line.
+    void release();
 
-/// Releases `token_arena` and empties `token_list`.
-void tok_release();
+    Host& host;
+    Token* first = nullptr;  ///< the line's first token (null for an empty line)
+    Arena* arena = nullptr;  ///< the Arena of the line's tokens
+};
+
+/// Tokenizes `line` (NUL-terminated, upper case) into the program's token
+/// line. The line is written into: it is cut at REM and at some errors, and
+/// '@' calls are rewritten. `pp` is only the position of the messages
+/// (null: unpositioned).
+void tok_tokenize_line(Program& program, const Preprocessor* pp, char* line, int mode);
 
 }  // namespace zs

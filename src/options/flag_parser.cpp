@@ -9,8 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "driver/diagnostics.h"
-#include "options/number_conversion.h"
+#include "base/number_conversion.h"
 #include "platform/host.h"
 
 namespace zs {
@@ -35,23 +34,20 @@ const MessageEntry cmd_messages[] = {
 
 namespace {
 
-// The callback of the parse in progress.
-CmdCallback current_callback = nullptr;
-
 bool starts_with(const char* argument, const char* name) {
     return std::strncmp(argument, name, std::strlen(name)) == 0;
 }
 
 int parse_argument(const char* argument, std::string_view prefixes, const FlagSpec* switches,
-                   const TextFlagSpec* texts) {
+                   const TextFlagSpec* texts, MessageSink& sink) {
     if (*argument == '\0')
         return CMD_OK;
     bool positional = prefixes.find(*argument) == std::string_view::npos;
-    int status = cmd_apply_switch(argument, switches);
+    int status = cmd_apply_switch(argument, switches, sink);
     if (status == CMD_NOT_MATCHED)
-        status = cmd_apply_text(argument, texts, positional);
+        status = cmd_apply_text(argument, texts, positional, sink);
     if (status == CMD_NOT_MATCHED)
-        status = cmd_report(CMD_UNKNOWN_FLAG, argument);
+        status = cmd_report(sink, CMD_UNKNOWN_FLAG, argument);
     return status;
 }
 
@@ -72,22 +68,20 @@ bool fold(int status, int& result) {
 
 }  // namespace
 
-int cmd_report(int code, ...) {
+int cmd_report(MessageSink& sink, int code, ...) {
     va_list args;
     va_start(args, code);
     FormattedMessage message = diag_vformat(cmd_messages, code, args);
     va_end(args);
-    if (current_callback != nullptr)
-        current_callback(code, message.severity, "", NO_LINE, message.text);
+    sink.message(code, message.severity, Position{}, message.text);
     return code;
 }
 
 int cmd_parse_args(int argc, const char* const* argv, std::string_view prefixes,
-                   const FlagSpec* switches, const TextFlagSpec* texts, CmdCallback callback) {
-    current_callback = callback;
+                   const FlagSpec* switches, const TextFlagSpec* texts, MessageSink& sink) {
     int result = CMD_OK;
     for (int i = 1; i < argc; ++i)
-        if (fold(parse_argument(argv[i], prefixes, switches, texts), result))
+        if (fold(parse_argument(argv[i], prefixes, switches, texts, sink), result))
             break;
     return result;
 }
@@ -95,8 +89,7 @@ int cmd_parse_args(int argc, const char* const* argv, std::string_view prefixes,
 // Only the first 200 characters are split, at blanks, tabs and newlines;
 // runs of separators give no empty argument.
 int cmd_parse_string(std::string_view text, std::string_view prefixes, const FlagSpec* switches,
-                     const TextFlagSpec* texts, CmdCallback callback) {
-    current_callback = callback;
+                     const TextFlagSpec* texts, MessageSink& sink) {
     std::string work(text.substr(0, CMD_SPLIT_MAX));
     int result = CMD_OK;
     std::size_t pos = 0;
@@ -109,24 +102,23 @@ int cmd_parse_string(std::string_view text, std::string_view prefixes, const Fla
             end = work.size();
         std::string argument = work.substr(start, end - start);
         pos = end;
-        if (fold(parse_argument(argument.c_str(), prefixes, switches, texts), result))
+        if (fold(parse_argument(argument.c_str(), prefixes, switches, texts, sink), result))
             break;
     }
     return result;
 }
 
-int cmd_parse_env(const char* variable, std::string_view prefixes, const FlagSpec* switches,
-                  const TextFlagSpec* texts, CmdCallback callback) {
-    current_callback = callback;
-    std::optional<std::string> value = host().get_env(variable);
+int cmd_parse_env(Host& host, const char* variable, std::string_view prefixes,
+                  const FlagSpec* switches, const TextFlagSpec* texts, MessageSink& sink) {
+    std::optional<std::string> value = host.get_env(variable);
     if (!value)
         return CMD_OK;
-    return cmd_parse_string(*value, prefixes, switches, texts, callback);
+    return cmd_parse_string(*value, prefixes, switches, texts, sink);
 }
 
 // The first row whose name begins the argument is the match; types 1 to 3
 // allow no further characters and type 4 one ("+" or "-").
-int cmd_apply_switch(const char* argument, const FlagSpec* switches) {
+int cmd_apply_switch(const char* argument, const FlagSpec* switches, MessageSink& sink) {
     if (switches == nullptr)
         return CMD_NOT_MATCHED;
     const FlagSpec* row = switches;
@@ -138,7 +130,7 @@ int cmd_apply_switch(const char* argument, const FlagSpec* switches) {
     std::size_t rest_length = std::strlen(rest);
     if ((row->type >= FLAG_TOGGLE && row->type <= FLAG_SET_ALT && rest_length > 0) ||
         (row->type == FLAG_PLUS_MINUS && rest_length > 1))
-        return cmd_report(CMD_TRAILING_CHARS, row->name);
+        return cmd_report(sink, CMD_TRAILING_CHARS, row->name);
     auto* target16 = static_cast<std::int16_t*>(row->target);
     switch (row->type) {
         case FLAG_TOGGLE:
@@ -157,7 +149,7 @@ int cmd_apply_switch(const char* argument, const FlagSpec* switches) {
             else if (*rest == '-')
                 *target16 = static_cast<std::int16_t>(row->second);
             else
-                return cmd_report(CMD_EXPECTED_PLUS_MINUS, row->name);
+                return cmd_report(sink, CMD_EXPECTED_PLUS_MINUS, row->name);
             break;
         case FLAG_INT16:
         case FLAG_INT32: {
@@ -171,18 +163,19 @@ int cmd_apply_switch(const char* argument, const FlagSpec* switches) {
                     ? txt_parse_int16(rest, target16, base)
                     : txt_parse_int32(rest, static_cast<std::int32_t*>(row->target), base);
             if (end == nullptr)
-                return cmd_report(CMD_BAD_NUMBER, row->name);
+                return cmd_report(sink, CMD_BAD_NUMBER, row->name);
             break;
         }
         case FLAG_HELP:
             return CMD_HELP;
         default:
-            return cmd_report(CMD_BAD_FLAG_TYPE, row->name);
+            return cmd_report(sink, CMD_BAD_FLAG_TYPE, row->name);
     }
     return CMD_OK;
 }
 
-int cmd_apply_text(const char* argument, const TextFlagSpec* texts, bool positional) {
+int cmd_apply_text(const char* argument, const TextFlagSpec* texts, bool positional,
+                   MessageSink& sink) {
     if (texts == nullptr)
         return CMD_NOT_MATCHED;
     const TextFlagSpec* row = texts;
@@ -198,29 +191,29 @@ int cmd_apply_text(const char* argument, const TextFlagSpec* texts, bool positio
     bool is_positional_row = row->name[0] == '\0';
     const char* text = argument + std::strlen(row->name);
     if (std::strlen(text) >= row->max_length)
-        return is_positional_row ? cmd_report(CMD_ARGUMENT_TOO_LONG)
-                                 : cmd_report(CMD_TEXT_TOO_LONG, row->name);
+        return is_positional_row ? cmd_report(sink, CMD_ARGUMENT_TOO_LONG)
+                                 : cmd_report(sink, CMD_TEXT_TOO_LONG, row->name);
     if (*text == '\0')
-        return cmd_report(CMD_NO_TEXT, argument);
+        return cmd_report(sink, CMD_NO_TEXT, argument);
     try {
         if (row->max_count > 0) {
             if (row->list->size() >= static_cast<std::size_t>(row->max_count))
-                return is_positional_row ? cmd_report(CMD_TOO_MANY_ARGUMENTS)
-                                         : cmd_report(CMD_TOO_MANY_FLAGS,
+                return is_positional_row ? cmd_report(sink, CMD_TOO_MANY_ARGUMENTS)
+                                         : cmd_report(sink, CMD_TOO_MANY_FLAGS,
                                                       static_cast<int>(row->max_count), row->name);
             row->list->emplace_back(text);
         } else if (row->max_count == TEXT_REPLACE) {
             *row->single = text;
         } else if (row->max_count == TEXT_ONCE) {
             if (!row->single->empty())
-                return is_positional_row ? cmd_report(CMD_ARGUMENT_GIVEN)
-                                         : cmd_report(CMD_FLAG_GIVEN, row->name);
+                return is_positional_row ? cmd_report(sink, CMD_ARGUMENT_GIVEN)
+                                         : cmd_report(sink, CMD_FLAG_GIVEN, row->name);
             *row->single = text;
         } else {
-            return cmd_report(CMD_BAD_FLAG_TYPE, row->name);
+            return cmd_report(sink, CMD_BAD_FLAG_TYPE, row->name);
         }
     } catch (const std::bad_alloc&) {
-        return cmd_report(CMD_NO_MEMORY);
+        return cmd_report(sink, CMD_NO_MEMORY);
     }
     return CMD_OK;
 }

@@ -3,7 +3,7 @@
 // flags that carry a text, and the positional row) and hands the parser an
 // argument vector, an environment variable or a text. Settings are written
 // straight into the variables the rows point to; every problem is reported
-// once through the callback with a message of `cmd_messages`.
+// once to the sink it is given, with a message of `cmd_messages`.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/message_entry.h"
+#include "base/diagnostics.h"
+#include "base/message_entry.h"
 
 namespace zs {
+
+class Host;
 
 inline constexpr int CMD_OK = -10000;
 inline constexpr int CMD_HELP = -10001;
@@ -68,26 +71,26 @@ struct TextFlagSpec {
     std::uint16_t max_length;        // a text must be shorter than this
 };
 
-/// The callback, of the form of `diag_callback`.
-using CmdCallback = void (*)(int code, int severity, std::string_view file_name, std::int32_t line,
-                             std::string_view text);
-
 /// The flag parser's message table, ended by a row of code 0.
 extern const MessageEntry cmd_messages[];
 
+/// The three ways in: an argument vector (its first word, the program,
+/// skipped), an environment variable of the host, a text. Each returns
+/// CMD_OK, CMD_HELP or the status of the last problem reported.
 int cmd_parse_args(int argc, const char* const* argv, std::string_view prefixes,
-                   const FlagSpec* switches, const TextFlagSpec* texts, CmdCallback callback);
-int cmd_parse_env(const char* variable, std::string_view prefixes, const FlagSpec* switches,
-                  const TextFlagSpec* texts, CmdCallback callback);
+                   const FlagSpec* switches, const TextFlagSpec* texts, MessageSink& sink);
+int cmd_parse_env(Host& host, const char* variable, std::string_view prefixes,
+                  const FlagSpec* switches, const TextFlagSpec* texts, MessageSink& sink);
 int cmd_parse_string(std::string_view text, std::string_view prefixes, const FlagSpec* switches,
-                     const TextFlagSpec* texts, CmdCallback callback);
+                     const TextFlagSpec* texts, MessageSink& sink);
 
 /// Formats the message of `code` from `cmd_messages`, hands it to the
-/// current callback, and returns the code.
-int cmd_report(int code, ...);
+/// sink unpositioned, and returns the code.
+int cmd_report(MessageSink& sink, int code, ...);
 
 /// The two table searches; each gives CMD_NOT_MATCHED when no row matches.
-int cmd_apply_switch(const char* argument, const FlagSpec* switches);
-int cmd_apply_text(const char* argument, const TextFlagSpec* texts, bool positional);
+int cmd_apply_switch(const char* argument, const FlagSpec* switches, MessageSink& sink);
+int cmd_apply_text(const char* argument, const TextFlagSpec* texts, bool positional,
+                   MessageSink& sink);
 
 }  // namespace zs

@@ -16,29 +16,32 @@ struct Message {
     int severity;
     std::string text;
 };
-std::vector<Message> messages;
 
-void capture(int code, int severity, std::string_view file, std::int32_t line,
-             std::string_view text) {
-    EXPECT_EQ(file, "");
-    EXPECT_EQ(line, -1);
-    messages.push_back({code, severity, std::string(text)});
-}
+// Keeps the parser's messages; every one of them is unpositioned.
+struct Capture : MessageSink {
+    void message(int code, int severity, const Position& at, std::string_view text) override {
+        EXPECT_EQ(at.file_name, "");
+        EXPECT_EQ(at.host_path, "");
+        EXPECT_EQ(at.line, -1);
+        messages.push_back({code, severity, std::string(text)});
+    }
+    std::vector<Message> messages;
+};
 
 class FlagParser : public ::testing::Test {
   protected:
-    void SetUp() override {
-        messages.clear();
-        settings_reset();
-    }
-    void TearDown() override { settings_reset(); }
     int parse(std::vector<const char*> args) {
         args.insert(args.begin(), "zelscan");
-        return cmd_parse_args(static_cast<int>(args.size()), args.data(), "-", switch_flags,
-                              text_flags, capture);
+        return cmd_parse_args(static_cast<int>(args.size()), args.data(), "-", switches, texts,
+                              capture);
     }
     FakeHost fake;
-    ScopedHost scope{&fake};
+    Settings settings;
+    SettingsFlags flags{settings};
+    const FlagSpec* switches = flags.switches.data();
+    const TextFlagSpec* texts = flags.texts.data();
+    Capture capture;
+    std::vector<Message>& messages = capture.messages;
 };
 
 TEST_F(FlagParser, PlusMinusRows) {
@@ -56,9 +59,9 @@ TEST_F(FlagParser, PlusMinusRows) {
     };
     for (const Row& r : rows) {
         messages.clear();
-        rigorous_globals = 0;
+        settings.rigorous_globals = 0;
         EXPECT_EQ(parse({r.arg}), r.status) << r.arg;
-        EXPECT_EQ(rigorous_globals, r.value) << r.arg;
+        EXPECT_EQ(settings.rigorous_globals, r.value) << r.arg;
         if (r.text) {
             ASSERT_EQ(messages.size(), 1u) << r.arg;
             EXPECT_EQ(messages[0].text, r.text);
@@ -71,19 +74,19 @@ TEST_F(FlagParser, PlusMinusRows) {
 
 TEST_F(FlagParser, PrefixMatchingInTableOrder) {
     EXPECT_EQ(parse({"-debug"}), CMD_OK);
-    EXPECT_EQ(debug_mode, 1);
-    EXPECT_TRUE(source_paths.empty());
+    EXPECT_EQ(settings.debug_mode, 1);
+    EXPECT_TRUE(settings.source_paths.empty());
     EXPECT_EQ(parse({"-debugging"}), -10003);
     EXPECT_EQ(messages.back().text, "Unexpected characters after '-debug' flag");
     EXPECT_EQ(parse({"-dx"}), CMD_OK);
-    ASSERT_EQ(source_paths.size(), 1u);
-    EXPECT_EQ(source_paths[0], "x");
+    ASSERT_EQ(settings.source_paths.size(), 1u);
+    EXPECT_EQ(settings.source_paths[0], "x");
     EXPECT_EQ(parse({"-tdkwa"}), CMD_OK);
-    EXPECT_EQ(target_machine, 0x20);
+    EXPECT_EQ(settings.target_machine, 0x20);
     EXPECT_EQ(parse({"-tdk", "-t?"}), CMD_OK);
-    EXPECT_EQ(target_machine, TARGET_WORK_OUT);
+    EXPECT_EQ(settings.target_machine, TARGET_WORK_OUT);
     EXPECT_EQ(parse({"-t?", "-tdk"}), CMD_OK);
-    EXPECT_EQ(target_machine, 0x04);
+    EXPECT_EQ(settings.target_machine, 0x04);
 }
 
 TEST_F(FlagParser, NumbersInDecimalAndHex) {
@@ -99,13 +102,13 @@ TEST_F(FlagParser, NumbersInDecimalAndHex) {
         messages.clear();
         EXPECT_EQ(parse({r.arg}), r.status) << r.arg;
         if (r.arg[1] == 'c') {
-            EXPECT_EQ(print_columns, r.value) << r.arg;
+            EXPECT_EQ(settings.print_columns, r.value) << r.arg;
         }
         if (r.status == -10005) {
             EXPECT_EQ(messages.back().text, "Could not convert number following '-c' flag");
         }
     }
-    EXPECT_EQ(odb_threshold, 0);
+    EXPECT_EQ(settings.odb_threshold, 0);
 }
 
 TEST_F(FlagParser, HelpStopsWithoutMessage) {
@@ -132,7 +135,7 @@ TEST_F(FlagParser, TextRowsAndTheirLimits) {
 TEST_F(FlagParser, MaximumCountsEndTheParse) {
     EXPECT_EQ(parse({"A", "B", "C", "-bogus"}), -10013);
     EXPECT_EQ(messages.back().text, "Too many arguments given");
-    EXPECT_EQ(input_files.size(), 2u);
+    EXPECT_EQ(settings.input_files.size(), 2u);
     messages.clear();
     EXPECT_EQ(parse({"-bX", "-bY", "-bZ", "-bogus"}), -10009);
     ASSERT_EQ(messages.size(), 1u);
@@ -142,34 +145,32 @@ TEST_F(FlagParser, MaximumCountsEndTheParse) {
 TEST_F(FlagParser, LaterErrorReplacesEarlierAndParseGoesOn) {
     EXPECT_EQ(parse({"-x", "-gq", "-w-"}), -10004);
     EXPECT_EQ(messages.size(), 2u);
-    EXPECT_EQ(warnings_enabled, 0) << "arguments after a failure are still applied";
+    EXPECT_EQ(settings.warnings_enabled, 0) << "arguments after a failure are still applied";
 }
 
 TEST_F(FlagParser, StringAndEnvironmentSources) {
-    EXPECT_EQ(cmd_parse_string("  -w-\t -c132\n-rMAIN  ", "-", switch_flags, text_flags, capture),
-              CMD_OK);
-    EXPECT_EQ(warnings_enabled, 0);
-    EXPECT_EQ(print_columns, 132);
-    ASSERT_EQ(start_procedures.size(), 1u);
+    EXPECT_EQ(cmd_parse_string("  -w-\t -c132\n-rMAIN  ", "-", switches, texts, capture), CMD_OK);
+    EXPECT_EQ(settings.warnings_enabled, 0);
+    EXPECT_EQ(settings.print_columns, 132);
+    ASSERT_EQ(settings.start_procedures.size(), 1u);
     // Only the first 200 characters are split: the cut falls inside a token.
     std::string value = std::string(195, ' ') + "-rABCDEFGH";
-    EXPECT_EQ(cmd_parse_string(value, "-", switch_flags, text_flags, capture), CMD_OK);
-    ASSERT_EQ(start_procedures.size(), 2u);
-    EXPECT_EQ(start_procedures[1], "ABC");
+    EXPECT_EQ(cmd_parse_string(value, "-", switches, texts, capture), CMD_OK);
+    ASSERT_EQ(settings.start_procedures.size(), 2u);
+    EXPECT_EQ(settings.start_procedures[1], "ABC");
 
-    EXPECT_EQ(cmd_parse_env("ZS", "-", switch_flags, text_flags, capture), CMD_OK);
+    EXPECT_EQ(cmd_parse_env(fake, "ZS", "-", switches, texts, capture), CMD_OK);
     fake.env["ZS"] = "-rSTART -gx";
-    EXPECT_EQ(cmd_parse_env("ZS", "-", switch_flags, text_flags, capture), -10004);
-    EXPECT_EQ(start_procedures.back(), "START");
+    EXPECT_EQ(cmd_parse_env(fake, "ZS", "-", switches, texts, capture), -10004);
+    EXPECT_EQ(settings.start_procedures.back(), "START");
 }
 
 TEST(FlagReport, UnknownCodeIsFatalText) {
-    messages.clear();
-    cmd_parse_string("", "-", nullptr, nullptr, capture);
-    EXPECT_EQ(cmd_report(-12345), -12345);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].severity, 3);
-    EXPECT_EQ(messages[0].text, "Error -12345 occurred: no message available");
+    Capture capture;
+    EXPECT_EQ(cmd_report(capture, -12345), -12345);
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_EQ(capture.messages[0].severity, 3);
+    EXPECT_EQ(capture.messages[0].text, "Error -12345 occurred: no message available");
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ std::string exact_key(std::string_view path) {
     return key;
 }
 
+// The key as a host path: '/' separators, as the real host gives them.
+std::string host_path_of(const std::string& key) {
+    std::string path = key;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
 }  // namespace
 
 class FakeOutputFile : public OutputFile {
@@ -77,12 +86,7 @@ FakeHost::FakeHost() {
         });
 }
 
-FakeHost::~FakeHost() {
-    // Never leave the program pointing at a host that is gone.
-    Host* current = set_host(nullptr);
-    if (current != this)
-        set_host(current);
-}
+FakeHost::~FakeHost() = default;
 
 void FakeHost::make_parents(const std::string& key) {
     for (std::size_t at = key.find('\\', 1); at != std::string::npos; at = key.find('\\', at + 1))
@@ -167,9 +171,11 @@ std::unique_ptr<InputFile> FakeHost::open_read(std::string_view path) {
     auto it = nodes_.find(*key);
     if (it == nodes_.end() || it->second.directory)
         return nullptr;
-    return std::make_unique<TextInputFile>(
+    auto file = std::make_unique<TextInputFile>(
         std::make_shared<const std::string>(plat_text_decode(it->second.bytes)),
         in_set(fail_read, *key), in_set(fail_close, *key));
+    file->set_host_path(host_path_of(*key));
+    return file;
 }
 
 std::unique_ptr<OutputFile> FakeHost::open_write(std::string_view path) {
@@ -266,10 +272,6 @@ void FakeHost::release(void* block) {
         return;
     --live_blocks_;
     std::free(block);
-}
-
-void FakeHost::exit(int status) {
-    throw ExitRequest{status};
 }
 
 }  // namespace zs

@@ -6,8 +6,8 @@
 // file the program creates keeps exactly the name it was given.
 //
 // The console is captured, the clock is fixed, every open and delete is
-// logged, `exit` throws `ExitRequest`, and the heap can be told to fail a
-// chosen allocation so that out-of-memory paths run in tests.
+// logged, and the heap can be told to fail a chosen allocation so that
+// out-of-memory paths run in tests.
 #pragma once
 
 #include <cstddef>
@@ -82,8 +82,6 @@ class FakeHost : public Host {
     DateTime now() override;
     void* allocate(std::size_t size) override;
     void release(void* block) override;
-    /// Throws `ExitRequest{status}`.
-    [[noreturn]] void exit(int status) override;
 
   private:
     struct Node {
@@ -104,19 +102,6 @@ class FakeHost : public Host {
     long allocations_ = 0;
     long fail_at_ = 0;
     long live_blocks_ = 0;
-};
-
-/// Installs a host for the lifetime of the object and restores the one
-/// before it afterwards.
-class ScopedHost {
-  public:
-    explicit ScopedHost(Host* h) : previous_(set_host(h)) {}
-    ~ScopedHost() { set_host(previous_); }
-    ScopedHost(const ScopedHost&) = delete;
-    ScopedHost& operator=(const ScopedHost&) = delete;
-
-  private:
-    Host* previous_;
 };
 
 }  // namespace zs

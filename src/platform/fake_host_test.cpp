@@ -1,6 +1,5 @@
 // What the test host adds to the file rules (which host_test.cpp checks on
-// both hosts): failing heap blocks, exit as an exception, the logs, the
-// failure sets and the installing of hosts.
+// both hosts): failing heap blocks, the logs and the failure sets.
 #include "platform/fake_host.h"
 
 #include <gtest/gtest.h>
@@ -10,39 +9,29 @@ namespace {
 
 TEST(FakeHost, FailsExactlyTheChosenAllocation) {
     FakeHost fake;
-    ScopedHost scope{&fake};
-    void* a = plat_alloc(8);
+    void* a = fake.allocate(8);
     ASSERT_NE(a, nullptr);
     fake.fail_allocation_at(3);
-    void* b = plat_alloc(8);
-    void* c = plat_alloc(8);
+    void* b = fake.allocate(8);
+    void* c = fake.allocate(8);
     EXPECT_NE(b, nullptr);
     EXPECT_NE(c, nullptr);
-    EXPECT_EQ(plat_alloc(8), nullptr) << "the third from now fails";
-    void* d = plat_alloc(8);
+    EXPECT_EQ(fake.allocate(8), nullptr) << "the third from now fails";
+    void* d = fake.allocate(8);
     EXPECT_NE(d, nullptr) << "and only that one";
     EXPECT_EQ(fake.live_blocks(), 4);
     EXPECT_EQ(fake.allocations(), 5);
     for (void* p : {a, b, c, d})
-        plat_free(p);
+        fake.release(p);
     EXPECT_EQ(fake.live_blocks(), 0);
 
     fake.fail_allocation_at(1);
     fake.fail_allocation_at(0);
-    void* e = plat_alloc(1);
+    void* e = fake.allocate(1);
     EXPECT_NE(e, nullptr) << "0 cancels a pending failure";
-    plat_free(e);
-}
-
-TEST(FakeHost, ExitThrowsItsStatus) {
-    FakeHost fake;
-    ScopedHost scope{&fake};
-    try {
-        plat_exit(2);
-        FAIL() << "exit returned";
-    } catch (const ExitRequest& e) {
-        EXPECT_EQ(e.status, 2);
-    }
+    fake.release_if(e);
+    fake.release_if(nullptr);
+    EXPECT_EQ(fake.live_blocks(), 0) << "release_if releases a block and passes over null";
 }
 
 TEST(FakeHost, CapturesConsoleEnvironmentAndClock) {
@@ -109,27 +98,6 @@ TEST(FakeHost, AddedAttributesShowInSearches) {
     EXPECT_EQ(found[1].name, "DIR.ZEL");
     EXPECT_EQ(found[1].attributes, ATTR_DIRECTORY);
     EXPECT_EQ(found[2].attributes, ATTR_SYSTEM);
-}
-
-TEST(ScopedHost, RestoresThePreviousHostAndNeverDangles) {
-    FakeHost outer;
-    ScopedHost a{&outer};
-    {
-        FakeHost inner;
-        ScopedHost b{&inner};
-        host().write_out("inner");
-    }
-    host().write_out("outer");
-    EXPECT_EQ(outer.out, "outer");
-
-    Host* before = &host();
-    {
-        FakeHost forgotten;
-        set_host(&forgotten);  // installed and never restored
-    }
-    EXPECT_NE(&host(), before);
-    EXPECT_NE(&host(), nullptr);
-    set_host(&outer);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The host behind one interface. Everything the program needs of the
 // operating system (console, environment, text files, directory search,
-// clock, heap and process exit) goes through `Host`, so that the rest of the
-// program never touches the host directly and the tests can run it on
-// `FakeHost`, which keeps files in memory.
+// clock and heap) goes through `Host`, so that the rest of the program never
+// touches the host directly and the tests can run it on `FakeHost`, which
+// keeps files in memory. A run is handed its host by reference; there is no
+// host of the process.
 //
 // The program thinks in MS-DOS terms: paths use '\' (and "A:" drive
 // prefixes), names are upper case, text files have CR LF line ends and may
@@ -61,6 +62,15 @@ class InputFile {
     virtual bool failed() const = 0;
     /// Closes the file; false if closing failed. Called at most once.
     virtual bool close() = 0;
+
+    /// The path of the file on the host as it was opened ('/' separators,
+    /// the letter case on disk; relative to the host's root unless the
+    /// program named it absolutely).
+    const std::string& host_path() const { return host_path_; }
+    void set_host_path(std::string path) { host_path_ = std::move(path); }
+
+  private:
+    std::string host_path_;
 };
 
 /// A text file opened for writing (created or emptied). Text is written as
@@ -72,12 +82,6 @@ class OutputFile {
     virtual bool write(std::string_view bytes) = 0;
     /// Flushes and closes; false if that failed. Called at most once.
     virtual bool close() = 0;
-};
-
-/// Thrown by a host whose `exit` must not end the process (the fake host,
-/// so that fatal paths can be tested in process).
-struct ExitRequest {
-    int status;
 };
 
 /// The operating system as the program sees it.
@@ -114,29 +118,11 @@ class Host {
     /// memory is exhausted (a test host can fail on purpose).
     virtual void* allocate(std::size_t size) = 0;
     virtual void release(void* block) = 0;
-
-    /// Ends the program with an exit status (after flushing the console).
-    [[noreturn]] virtual void exit(int status) = 0;
+    /// `release` that accepts null.
+    void release_if(void* block) {
+        if (block != nullptr)
+            release(block);
+    }
 };
-
-/// The host the program runs on. Set once at start (`set_host`), or by a
-/// test for its own duration.
-Host& host();
-/// Installs a host and returns the previous one (may be null).
-Host* set_host(Host* h);
-
-/// Shorthands for the heap of the current host.
-inline void* plat_alloc(std::size_t size) {
-    return host().allocate(size);
-}
-inline void plat_free(void* block) {
-    if (block != nullptr)
-        host().release(block);
-}
-/// Ends the program through the current host (which may throw instead).
-[[noreturn]] inline void plat_exit(int status) {
-    host().exit(status);
-    std::abort();  // a host's exit never returns
-}
 
 }  // namespace zs

@@ -38,7 +38,7 @@ const std::vector<std::pair<std::string, std::string>> FIXTURE = {
     {"build/", ""},
 };
 
-enum Op { READ, EXISTS, FIND, WRITE, DELETE, RAW };
+enum Op { READ, PATH, EXISTS, FIND, WRITE, DELETE, RAW };
 
 struct Step {
     Op op;
@@ -48,8 +48,9 @@ struct Step {
 };
 
 // READ gives the pieces read_line returns, joined by '|', or <none> if the
-// file does not open; FIND gives NAME:attributes in hex; RAW gives the bytes
-// held under an exact name, or <none>.
+// file does not open; PATH gives the host path of the opened file, or
+// <none>; FIND gives NAME:attributes in hex; RAW gives the bytes held under
+// an exact name, or <none>.
 const std::vector<Step> STEPS = {
     // Text mode: CR before LF dropped, Ctrl-Z ends the file, lone CR kept.
     {READ, "MAIN.ZEL", "512", "A\n|B\n"},
@@ -68,6 +69,8 @@ const std::vector<Step> STEPS = {
     {READ, "SUB\\INNER.H", "512", "inner\n"},
     {READ, "sub/inner.H", "512", "inner\n"},
     {READ, "A:main.zel", "512", "A\n|B\n"},
+    // An opened file names its resolved path: '/' separators, the case on disk.
+    {PATH, "SUB\\INNER.H", "", "sub/Inner.h"},
     {READ, "SUB\\NONE.H", "512", "<none>"},
     {READ, "NONE\\INNER.H", "512", "<none>"},
     {READ, "PROCS", "512", "<none>"},
@@ -88,6 +91,7 @@ const std::vector<Step> STEPS = {
     {RAW, "build/OUT.P00", "", "L1\nL2\n"},
     {RAW, "build/out.p00", "", "<none>"},
     {READ, "build\\out.p00", "512", "L1\n|L2\n"},
+    {PATH, "build\\out.p00", "", "build/OUT.P00"},
     {FIND, "BUILD\\*.*", "", "OUT.P00:00"},
     {WRITE, "NODIR\\OUT.P00", "x", "0"},
     {WRITE, "PROCS\\SUB.ZEL", "x", "0"},
@@ -129,6 +133,14 @@ std::string run_step(Host& h, const Step& s, const std::function<std::string(con
             EXPECT_FALSE(f->failed());
             EXPECT_TRUE(f->close());
             return r;
+        }
+        case PATH: {
+            auto f = h.open_read(s.path);
+            if (!f)
+                return "<none>";
+            std::string path = f->host_path();
+            EXPECT_TRUE(f->close());
+            return path;
         }
         case EXISTS:
             return h.file_exists(s.path) ? "1" : "0";

@@ -203,13 +203,18 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     const std::optional<std::string> exact = resolver_.exact_path(path);
     if (!exact)
         return nullptr;
+    auto opened = [](std::shared_ptr<const std::string> text, const std::string& resolved) {
+        auto file = std::make_unique<TextInputFile>(std::move(text));
+        file->set_host_path(resolved);
+        return file;
+    };
     auto cached = texts_.find(*exact);
     if (cached != texts_.end())
-        return std::make_unique<TextInputFile>(cached->second);
+        return opened(cached->second, *exact);
     std::string name(path);
     auto known = texts_by_name_.find(name);
     if (known != texts_by_name_.end())
-        return std::make_unique<TextInputFile>(known->second);
+        return opened(known->second.second, known->second.first);
     std::string resolved = *exact;
     int fd = ::open(on_disk(resolved).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -219,8 +224,8 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
         resolved = std::move(*found);
         cached = texts_.find(resolved);
         if (cached != texts_.end()) {
-            texts_by_name_[name] = cached->second;
-            return std::make_unique<TextInputFile>(cached->second);
+            texts_by_name_[name] = {resolved, cached->second};
+            return opened(cached->second, resolved);
         }
         fd = ::open(on_disk(resolved).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -234,14 +239,17 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     std::string bytes;
     bool ok = read_all(fd, bytes, static_cast<std::size_t>(st.st_size));
     ::close(fd);
-    if (!ok)
-        return std::make_unique<TextInputFile>(std::make_shared<const std::string>(), true);
+    if (!ok) {
+        auto file = std::make_unique<TextInputFile>(std::make_shared<const std::string>(), true);
+        file->set_host_path(resolved);
+        return file;
+    }
     plat_text_decode_in_place(bytes);
     auto text = std::make_shared<const std::string>(std::move(bytes));
     texts_[resolved] = text;
     if (resolved != *exact)
-        texts_by_name_[name] = text;
-    return std::make_unique<TextInputFile>(text);
+        texts_by_name_[name] = {resolved, text};
+    return opened(text, resolved);
 }
 
 std::unique_ptr<OutputFile> PosixHost::open_write(std::string_view path) {
@@ -337,11 +345,6 @@ void* PosixHost::allocate(std::size_t size) {
 
 void PosixHost::release(void* block) {
     std::free(block);
-}
-
-void PosixHost::exit(int status) {
-    flush();
-    std::exit(status);
 }
 
 }  // namespace zs

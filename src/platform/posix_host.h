@@ -46,8 +46,6 @@ class PosixHost : public Host {
     DateTime now() override;
     void* allocate(std::size_t size) override;
     void release(void* block) override;
-    /// Flushes the console, then ends the process.
-    [[noreturn]] void exit(int status) override;
 
     /// Drops the cached text of a resolved path and the listing of its
     /// directory (called when a file is written or deleted).
@@ -69,12 +67,12 @@ class PosixHost : public Host {
     Stream err_{2, {}};
     DosResolver resolver_;
     std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_;
-    // The same texts under the paths as the program gave them, for paths
-    // spelt otherwise than on disk: a file opened again (both passes read
-    // every source, every source includes a shared header) is found without
-    // resolving its path on disk once more. Emptied whenever anything is
-    // written or deleted.
-    std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_by_name_;
+    // The same texts (with their resolved paths) under the paths as the program gave them, for
+    // paths spelt otherwise than on disk: a file opened again (both passes read every source, every
+    // source includes a shared header) is found without resolving its path on disk once more.
+    // Emptied whenever anything is written or deleted.
+    std::unordered_map<std::string, std::pair<std::string, std::shared_ptr<const std::string>>>
+        texts_by_name_;
 };
 
 }  // namespace zs

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "driver/text.h"
-#include "options/number_conversion.h"
+#include "base/number_conversion.h"
+#include "base/text.h"
 #include "preproc/if_expr.h"
 #include "preproc/macro_expand.h"
 #include "preproc/macro_table.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "options/number_conversion.h"
+#include "base/number_conversion.h"
 #include "preproc/token_reader.h"
 
 namespace zs {
@@ -77,7 +77,7 @@ struct OperatorText {
     std::string_view text;
     TokenCode code;
 };
-const OperatorText operator_texts[] = {
+constexpr OperatorText operator_texts[] = {
     {"!=", TOK_NE},   {"!", TOK_NOT},  {"&&", TOK_LAND}, {"&", TOK_AND},   {"(", TOK_OPEN},
     {")", TOK_CLOSE}, {"*", TOK_MUL},  {"+", TOK_ADD},   {"-", TOK_SUB},   {"/", TOK_DIV},
     {"<=", TOK_LE},   {"<", TOK_LT},   {"==", TOK_EQ},   {">=", TOK_GE},   {">", TOK_GT},

@@ -7,7 +7,7 @@
 // its depth is still bounded so no input can exhaust the stack.
 #include "preproc/macro_expand.h"
 
-#include "driver/text.h"
+#include "base/text.h"
 #include "preproc/token_reader.h"
 
 namespace zs {

@@ -3,7 +3,7 @@
 // mode, and the bounds that keep pathological definitions finite.
 #include "preproc/macro_expand.h"
 
-#include "driver/hash_table.h"
+#include "base/hash_table.h"
 #include "preproc/preproc_fixture.h"
 
 namespace zs::pp_test {
@@ -83,7 +83,7 @@ TEST_F(MacroExpand, Lines) {
     for (const Case& c : cases) {
         EXPECT_EQ(expand(c.defines, c.line), c.expanded) << c.defines << " / " << c.line;
         EXPECT_TRUE(messages.empty()) << c.line << ": " << messages.front();
-        pp_close(pp_);
+        reader_.close();
         pp_ = nullptr;
     }
 }
@@ -109,7 +109,7 @@ TEST_F(MacroExpand, FailedCallsAreReported) {
         EXPECT_EQ(expand(c.defines, c.line), "<failed>") << c.line;
         EXPECT_EQ(messages, Lines{c.message}) << c.line;
         messages.clear();
-        pp_close(pp_);
+        reader_.close();
         pp_ = nullptr;
     }
 }
@@ -171,7 +171,7 @@ TEST_F(MacroExpand, PathologicalDefinitionsEnd) {
         defines += "\nA" + std::to_string(i) + " A" + std::to_string(i - 1) + "##A" +
                    std::to_string(i - 1);
     EXPECT_EQ(expand(defines, "A40"), "<failed>");
-    pp_close(pp_);
+    reader_.close();
     pp_ = nullptr;
 
     // A chain defined from its far end is not bounded by the definition

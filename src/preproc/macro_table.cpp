@@ -12,15 +12,16 @@
 
 #include <cstring>
 
-#include "driver/hash_table.h"
-#include "driver/text.h"
+#include "base/hash_table.h"
+#include "base/text.h"
 
 namespace zs {
 
 namespace {
 
-MacroDefinition* make_definition(std::int16_t param_count, std::string_view text) {
-    void* block = plat_alloc(sizeof(MacroDefinition) + text.size() + 1);
+MacroDefinition* make_definition(Preprocessor* pp, std::int16_t param_count,
+                                 std::string_view text) {
+    void* block = pp->host->allocate(sizeof(MacroDefinition) + text.size() + 1);
     if (block == nullptr)
         return nullptr;
     auto* def = static_cast<MacroDefinition*>(block);
@@ -109,9 +110,9 @@ bool text_is_circular(Preprocessor* pp, const Macro* target, const char* text, i
     return false;
 }
 
-int release_definition(void* data, void*) {
+int release_definition(void* data, void* host) {
     auto* m = static_cast<Macro*>(data);
-    plat_free(m->definition);
+    static_cast<Host*>(host)->release_if(m->definition);
     m->definition = nullptr;
     return 0;
 }
@@ -119,7 +120,7 @@ int release_definition(void* data, void*) {
 }  // namespace
 
 void pp_remove_macro(Preprocessor* pp, Macro* macro) {
-    plat_free(macro->definition);
+    pp->host->release_if(macro->definition);
     macro->definition = nullptr;
     txt_hash_remove(*pp->macros, macro);
 }
@@ -127,7 +128,7 @@ void pp_remove_macro(Preprocessor* pp, Macro* macro) {
 void pp_release_macros(Preprocessor* pp) {
     if (pp->macros == nullptr)
         return;
-    txt_hash_for_each(*pp->macros, release_definition, nullptr);
+    txt_hash_for_each(*pp->macros, release_definition, pp->host);
     txt_hash_destroy(pp->macros);
     pp->macros = nullptr;
 }
@@ -175,7 +176,7 @@ int pp_dir_define(Preprocessor* pp, const char* text, int) {
         char encoded[PP_LINE_SIZE];
         if (read_parameters(p, params, count)) {
             int length = encode_text(skip_blanks(p), params, count, encoded);
-            def = make_definition(static_cast<std::int16_t>(count),
+            def = make_definition(pp, static_cast<std::int16_t>(count),
                                   std::string_view(encoded, static_cast<std::size_t>(length)));
         }
         if (def == nullptr) {
@@ -183,7 +184,7 @@ int pp_dir_define(Preprocessor* pp, const char* text, int) {
             return pp_report(pp, PP_MSG_BAD_DEFINITION, name);
         }
     } else {
-        def = make_definition(-1, skip_blanks(p));
+        def = make_definition(pp, -1, skip_blanks(p));
         if (def == nullptr) {
             pp_remove_macro(pp, macro);
             return pp_report(pp, PP_MSG_NO_MEMORY);

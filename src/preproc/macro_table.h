@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/hash_table.h"
+#include "base/hash_table.h"
 #include "preproc/preprocessor.h"
 #include "preproc/token_reader.h"
 

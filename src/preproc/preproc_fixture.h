@@ -1,5 +1,5 @@
-// Shared set-up of the preprocessor's tests: the in-memory host, a
-// callback that records every message as one line, and helpers that open a
+// Shared set-up of the preprocessor's tests: the in-memory host, a sink
+// that records every message as one line, and helpers that open a
 // preprocessor over in-memory files and read it to the end.
 #pragma once
 
@@ -10,25 +10,33 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/text.h"
-#include "options/settings.h"
+#include "base/diagnostics.h"
+#include "base/text.h"
 #include "platform/fake_host.h"
 #include "platform/host.h"
 #include "preproc/preprocessor.h"
 
 namespace zs::pp_test {
 
-/// Every message of the preprocessor, as "severity NAME line: text".
-inline std::vector<std::string> messages;
-inline std::vector<int> message_codes;
+/// Records every message as "severity NAME line: text" and its code; an
+/// unknown directive handed to the client as "client NAME line: text". A
+/// fatal message is recorded like any other (the run's diagnostics throw;
+/// here the preprocessor's own status after it can be seen).
+class RecordingSink : public PpSink {
+  public:
+    void message(int code, int severity, const Position& at, std::string_view text) override {
+        codes.push_back(code);
+        lines.push_back(std::to_string(severity) + " " + std::string(at.file_name) + " " +
+                        std::to_string(at.line) + ": " + std::string(text));
+    }
+    void unknown_directive(const Position& at, std::string_view text) override {
+        lines.push_back("client " + std::string(at.file_name) + " " + std::to_string(at.line) +
+                        ": " + std::string(text));
+    }
 
-inline void record_message(int code, int severity, std::string_view file_name, std::int32_t line,
-                           std::string_view text) {
-    message_codes.push_back(code);
-    messages.push_back(std::to_string(severity) + " " + std::string(file_name) + " " +
-                       std::to_string(line) + ": " + std::string(text));
-}
+    std::vector<std::string> lines;
+    std::vector<int> codes;
+};
 
 /// The lines a preprocessor delivered and the status that ended them.
 struct ReadResult {
@@ -38,20 +46,9 @@ struct ReadResult {
 
 class PpTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        previous_ = set_host(&host_);
-        messages.clear();
-        message_codes.clear();
-        diag_reset();
-        settings_reset();
-    }
     void TearDown() override {
-        if (pp_ != nullptr)
-            pp_close(pp_);
+        reader_.close();
         EXPECT_EQ(host_.live_blocks(), 0) << "heap blocks not released";
-        settings_reset();
-        diag_reset();
-        set_host(previous_);
     }
 
     void file(const std::string& name, const std::string& text) { host_.add_file(name, text); }
@@ -64,13 +61,15 @@ class PpTest : public ::testing::Test {
     }
     Preprocessor* open_file(std::string name, bool c_quotes = false, bool compact = false,
                             bool pass_unknown = true) {
-        if (pp_ != nullptr)
-            pp_close(pp_);
-        pp_ = nullptr;
-        int status = pp_open(name, compact, true, pass_unknown, c_quotes, record_message, &pp_);
+        options_.c_quotes = c_quotes;
+        options_.compact = compact;
+        options_.pass_unknown = pass_unknown;
+        options_.defines = defines;
+        options_.undefines = undefines;
+        options_.include_paths = include_paths;
+        int status = reader_.open(host_, name, options_, sink_);
         EXPECT_EQ(status, PP_OK);
-        if (status == PP_OK)
-            pp_apply_options(pp_);
+        pp_ = reader_.get();
         return pp_;
     }
 
@@ -104,9 +103,17 @@ class PpTest : public ::testing::Test {
         return lines;
     }
 
+    /// The -D, -U and -I texts the next open applies.
+    std::vector<std::string> defines, undefines, include_paths;
+
     FakeHost host_;
-    Host* previous_ = nullptr;
+    RecordingSink sink_;
+    PpOptions options_;
+    PpReader reader_;
     Preprocessor* pp_ = nullptr;
+    /// Every message so far, as the sink records them.
+    std::vector<std::string>& messages = sink_.lines;
+    std::vector<int>& message_codes = sink_.codes;
 };
 
 using Lines = std::vector<std::string>;

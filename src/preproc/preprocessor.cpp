@@ -9,14 +9,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/hash_table.h"
-#include "driver/message_codes.h"
-#include "driver/text.h"
-#include "options/settings.h"
+#include "base/hash_table.h"
+#include "base/text.h"
 #include "preproc/directives.h"
 #include "preproc/macro_expand.h"
 #include "preproc/macro_table.h"
@@ -29,8 +27,9 @@ namespace {
 void release_record(Preprocessor* pp) {
     pp_release_macros(pp);
     pp_release_search_paths(pp);
+    Host& host = *pp->host;
     pp->~Preprocessor();
-    plat_free(pp);
+    host.release(pp);
 }
 
 const char* const NO_MEMORY_TEXT = "Insufficent memory to run pre-processor";
@@ -38,19 +37,19 @@ const char* const NO_MEMORY_TEXT = "Insufficent memory to run pre-processor";
 }  // namespace
 
 // Rule: record, split name, open, macro table, options; each failure
-// releases what was taken. Trap: with no memory for the record there is
-// no position yet, so the callback is called directly, unpositioned.
-int pp_open(char* name, bool compact, bool warn_duplicate, bool pass_unknown, bool c_quotes,
-            PpErrorCallback callback, Preprocessor** out) {
+// releases what was taken before it is reported (a fatal report does not
+// return). Trap: with no memory for the record there is no position yet, so
+// the message goes to the sink unpositioned.
+int pp_open(Host& host, char* name, const PpOptions& options, PpSink& sink, Preprocessor** out) {
     *out = nullptr;
-    void* block = plat_alloc(sizeof(Preprocessor));
+    void* block = host.allocate(sizeof(Preprocessor));
     if (block == nullptr) {
-        if (callback != nullptr)
-            callback(PP_MSG_NO_MEMORY, SEVERITY_FATAL, "", -1, NO_MEMORY_TEXT);
+        sink.message(PP_MSG_NO_MEMORY, SEVERITY_FATAL, Position{}, NO_MEMORY_TEXT);
         return PP_MSG_NO_MEMORY;
     }
     auto* pp = new (block) Preprocessor;
-    pp->callback = callback;
+    pp->host = &host;
+    pp->sink = &sink;
     std::string directory;
     std::string file_name;
     txt_split_path(directory, file_name, name);
@@ -58,44 +57,50 @@ int pp_open(char* name, bool compact, bool warn_duplicate, bool pass_unknown, bo
     txt_copy(frame.name, sizeof frame.name, file_name);
     txt_copy(frame.directory, sizeof frame.directory, directory);
     txt_copy(pp->main_directory, sizeof pp->main_directory, directory);
-    frame.file = host().open_read(name);
+    frame.file = host.open_read(name);
     if (frame.file == nullptr) {
         pp_report(pp, PP_MSG_CANNOT_OPEN, name);
         release_record(pp);
         return PP_MSG_CANNOT_OPEN;
     }
-    if (txt_hash_create(&pp->macros, sizeof(Macro), PP_MACRO_BUCKETS, PP_MACRO_BLOCK) != HASH_OK) {
-        pp_report(pp, PP_MSG_NO_MEMORY);
+    frame.host_path = frame.file->host_path();
+    if (txt_hash_create(host, &pp->macros, sizeof(Macro), PP_MACRO_BUCKETS, PP_MACRO_BLOCK) !=
+        HASH_OK) {
         frame.file->close();
-        release_record(pp);
+        // The message needs the position, so the record goes after it;
+        // the fatal report unwinds, so release it on the way.
+        struct Release {
+            Preprocessor* pp;
+            ~Release() { release_record(pp); }
+        } release{pp};
+        pp_report(pp, PP_MSG_NO_MEMORY);
         return PP_MSG_NO_MEMORY;
     }
-    pp->compact = compact;
-    pp->warn_duplicate = warn_duplicate;
-    pp->pass_unknown = pass_unknown;
-    pp->c_quotes = c_quotes;
+    pp->compact = options.compact;
+    pp->warn_duplicate = options.warn_duplicate;
+    pp->pass_unknown = options.pass_unknown;
+    pp->c_quotes = options.c_quotes;
     pp->state = 1;
     *out = pp;
     return PP_OK;
 }
 
-int pp_open(std::string& name, bool compact, bool warn_duplicate, bool pass_unknown, bool c_quotes,
-            PpErrorCallback callback, Preprocessor** out) {
+int pp_open(Host& host, std::string& name, const PpOptions& options, PpSink& sink,
+            Preprocessor** out) {
     std::vector<char> text(name.begin(), name.end());
     text.push_back('\0');
-    int status =
-        pp_open(text.data(), compact, warn_duplicate, pass_unknown, c_quotes, callback, out);
+    int status = pp_open(host, text.data(), options, sink, out);
     name = text.data();
     return status;
 }
 
-void pp_apply_options(Preprocessor* pp) {
+void pp_apply_options(Preprocessor* pp, const PpOptions& options) {
     pp_define_text(pp, "_ZELSCAN");
-    for (const std::string& d : define_names)
+    for (const std::string& d : options.defines)
         pp_define_text(pp, d.c_str());
-    for (const std::string& u : undefine_names)
+    for (const std::string& u : options.undefines)
         pp_undefine_text(pp, u.c_str());
-    for (const std::string& i : include_paths)
+    for (const std::string& i : options.include_paths)
         pp_add_include_path(pp, i.c_str());
 }
 
@@ -166,7 +171,7 @@ int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
         if (status == PP_EOF)
             return PP_EOF;
         if (status == PP_UNKNOWN_DIRECTIVE) {
-            diag_report(MSG_UNKNOWN_DIRECTIVE, pp, txt_skip_space(buffer));
+            pp->sink->unknown_directive(pp_position(pp), txt_skip_space(buffer));
             continue;
         }
         if (status != PP_OK)
@@ -187,6 +192,11 @@ int pp_current_position(const Preprocessor* pp, std::string& dir, std::string& n
     name = f.name;
     line = f.line;
     return PP_OK;
+}
+
+Position pp_position(const Preprocessor* pp) {
+    const SourceFrame& f = pp->frames[pp->current];
+    return Position{f.name, f.host_path, f.line};
 }
 
 std::int32_t pp_current_line(const Preprocessor* pp) {
@@ -227,11 +237,38 @@ int pp_report(const Preprocessor* pp, int code, ...) {
         std::snprintf(text, sizeof text, "Error %d occured: no message available", code);
     }
     va_end(args);
-    if (pp->callback != nullptr) {
-        const SourceFrame& f = pp->frames[pp->current];
-        pp->callback(code, severity, f.name, f.line, text);
-    }
+    pp->sink->message(code, severity, pp_position(pp), text);
     return code;
+}
+
+PpReader::~PpReader() {
+    if (pp_ == nullptr)
+        return;
+    if (std::uncaught_exceptions() > unwinding_at_open_) {
+        // The run is ending with a fatal message: release, say nothing more.
+        for (SourceFrame& f : pp_->frames)
+            f.file.reset();
+        pp_->state = 0;
+        release_record(pp_);
+        pp_ = nullptr;
+        return;
+    }
+    close();
+}
+
+int PpReader::open(Host& host, std::string& name, const PpOptions& options, PpSink& sink) {
+    close();
+    unwinding_at_open_ = std::uncaught_exceptions();
+    const int status = pp_open(host, name, options, sink, &pp_);
+    if (status == PP_OK)
+        pp_apply_options(pp_, options);
+    return status;
+}
+
+int PpReader::close() {
+    Preprocessor* pp = pp_;
+    pp_ = nullptr;
+    return pp_close(pp);
 }
 
 }  // namespace zs

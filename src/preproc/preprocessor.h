@@ -1,26 +1,30 @@
-// The preprocessor's face to its clients. A client opens a `Preprocessor`
-// on one file, applies the command-line settings, reads finished logical
-// lines until PP_EOF and closes it:
+// The preprocessor's face to its clients. A client opens a `PpReader` on
+// one file with the run's options and a sink for its messages, reads
+// finished logical lines until PP_EOF, and lets the reader go, which closes
+// the file:
 //
-//     Preprocessor* pp;
-//     if (pp_open(name, false, true, true, false, diag_callback, &pp) == PP_OK) {
-//         pp_apply_options(pp);
-//         while (pp_read_source_line(pp, line, PP_UPPER_CASE) == PP_OK) ...
-//         pp_close(pp);
-//     }
+//     PpReader reader;
+//     if (reader.open(host, name, options, sink) == PP_OK)
+//         while (reader.read_source_line(line, PP_UPPER_CASE) == PP_OK) ...
 //
-// Everything an instance knows (its source stack, macros, conditional
-// stack, comment state and search paths) lives in the record, so each file
-// starts fresh and instances share nothing but the constant message table.
-// The record is one heap block from the host, so a test can fail it.
+// Everything an instance knows (its host, sink, source stack, macros,
+// conditional stack, comment state and search paths) lives in the record,
+// so each file starts fresh and instances share nothing but the constant
+// message table. The record is one heap block from the host, so a test can
+// fail it. A fatal message unwinds out of the preprocessor (the sink throws);
+// the reader then releases the record on the way.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "driver/message_entry.h"
+#include "base/diagnostics.h"
+#include "base/message_entry.h"
+#include "base/text.h"
 #include "platform/host.h"
 
 namespace zs {
@@ -76,24 +80,45 @@ inline constexpr int PP_MSG_MISSING_IDENT = -10132;
 extern const MessageEntry pp_messages[];
 
 /// Fixed sizes: one line buffer (511 characters and a NUL), the include
-/// frames, the open conditional levels, the widths of frame texts.
+/// frames, the open conditional levels, the widths of frame texts (those of
+/// the path helpers and the diagnostics, named here as the preprocessor
+/// uses them).
 inline constexpr int PP_LINE_SIZE = 512;
 inline constexpr int PP_MAX_FRAMES = 16;
 inline constexpr int PP_MAX_IF_DEPTH = 31;
-inline constexpr int PP_NAME_MAX = 13;
-inline constexpr int PP_DIR_MAX = 99;
-inline constexpr int PP_PATH_MAX = 127;
-inline constexpr int PP_MESSAGE_MAX = 199;
+inline constexpr int PP_NAME_MAX = static_cast<int>(FILE_NAME_MAX);
+inline constexpr int PP_DIR_MAX = static_cast<int>(DIR_MAX);
+inline constexpr int PP_PATH_MAX = static_cast<int>(PATH_MAX_CHARS);
+inline constexpr int PP_MESSAGE_MAX = MESSAGE_TEXT_MAX;
 
-/// Where messages go; the same form as `diag_callback`.
-using PpErrorCallback = void (*)(int code, int severity, std::string_view file_name,
-                                 std::int32_t line, std::string_view text);
+/// Where the preprocessor's messages go. Its own messages arrive formatted,
+/// with their code and severity; an unknown directive it passes over is
+/// handed to the client, whose message it is.
+class PpSink : public MessageSink {
+  public:
+    /// `text`: the directive as written (from its '#', blanks before it
+    /// dropped).
+    virtual void unknown_directive(const Position& at, std::string_view text) = 0;
+};
+
+/// How a file is read, and what the command line defines: taken in when a
+/// file is opened (the lists are read then and not kept).
+struct PpOptions {
+    bool compact = false;                    ///< drop blank lines, copy white space as one blank
+    bool warn_duplicate = true;              ///< warn of a #define of a defined name
+    bool pass_unknown = true;                ///< hand unknown directives to the client
+    bool c_quotes = false;                   ///< C strings and escapes; no REM comments
+    std::span<const std::string> defines;    ///< -D texts, in order
+    std::span<const std::string> undefines;  ///< -U names, in order
+    std::span<const std::string> include_paths;  ///< -I directories, in order
+};
 
 /// One level of the source stack.
 struct SourceFrame {
     std::unique_ptr<InputFile> file;      ///< open file, or null once closed
     char name[PP_NAME_MAX + 1] = {};      ///< name part, upper case: what messages show
     char directory[PP_DIR_MAX + 1] = {};  ///< directory part with its separator, or empty
+    std::string host_path;                ///< the file as the host opened it
     std::int32_t line = 0;                ///< physical lines read so far
 };
 
@@ -105,6 +130,8 @@ struct SearchPath {
 
 /// One open input with everything it has defined.
 struct Preprocessor {
+    Host* host = nullptr;
+    PpSink* sink = nullptr;
     SourceFrame frames[PP_MAX_FRAMES];
     int current = 0;  ///< index of the top frame
     HashTable* macros = nullptr;
@@ -117,7 +144,6 @@ struct Preprocessor {
     char main_directory[PP_DIR_MAX + 1] = {};
     std::uint8_t before_else[PP_MAX_IF_DEPTH + 1] = {};  ///< index = level (1 to 31)
     std::int16_t if_depth = 0;
-    PpErrorCallback callback = nullptr;
     std::int16_t state = 0;              ///< 1 open, 0 closed
     SearchPath* search_paths = nullptr;  ///< in the order added
     std::uint32_t circular_pass = 0;     ///< generation of the circularity test
@@ -125,14 +151,14 @@ struct Preprocessor {
 
 /// Opens `name` (upper-cased in place) and gives a new instance in `*out`.
 /// Returns PP_OK, -10101 (cannot open; reported) or -10109 (no memory).
-int pp_open(char* name, bool compact, bool warn_duplicate, bool pass_unknown, bool c_quotes,
-            PpErrorCallback callback, Preprocessor** out);
-int pp_open(std::string& name, bool compact, bool warn_duplicate, bool pass_unknown, bool c_quotes,
-            PpErrorCallback callback, Preprocessor** out);
+/// Only the four reading flags of `options` are taken here.
+int pp_open(Host& host, char* name, const PpOptions& options, PpSink& sink, Preprocessor** out);
+int pp_open(Host& host, std::string& name, const PpOptions& options, PpSink& sink,
+            Preprocessor** out);
 
-/// Predefines _ZELSCAN, then applies every -D, every -U and every -I
-/// setting, in that order.
-void pp_apply_options(Preprocessor* pp);
+/// Predefines _ZELSCAN, then applies every -D, every -U and every -I of
+/// `options`, in that order.
+void pp_apply_options(Preprocessor* pp, const PpOptions& options);
 
 /// Reads the next logical line, expanded, into `buffer` (at most size - 1
 /// characters). Returns PP_OK, PP_EOF, PP_UNKNOWN_DIRECTIVE,
@@ -148,6 +174,10 @@ int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode);
 int pp_current_position(const Preprocessor* pp, std::string& dir, std::string& name,
                         std::int32_t& line);
 
+/// The current frame as a message position (views into the record, valid
+/// until the next read).
+Position pp_position(const Preprocessor* pp);
+
 /// The current frame's line number.
 std::int32_t pp_current_line(const Preprocessor* pp);
 
@@ -155,8 +185,39 @@ std::int32_t pp_current_line(const Preprocessor* pp);
 /// PP_OK or -10103. Null or a closed instance: PP_OK.
 int pp_close(Preprocessor* pp);
 
-/// Formats a message of `pp_messages` and hands it to the callback at the
-/// current position. Returns the code.
+/// Formats a message of `pp_messages` and hands it to the sink at the
+/// current position. Returns the code (a fatal message does not return).
 int pp_report(const Preprocessor* pp, int code, ...);
+
+/// One open preprocessor, closed when the reader goes. The open sequence
+/// (open, then the options) and the close happen here and nowhere else.
+class PpReader {
+  public:
+    PpReader() = default;
+    ~PpReader();
+    PpReader(const PpReader&) = delete;
+    PpReader& operator=(const PpReader&) = delete;
+
+    /// `pp_open` and `pp_apply_options`. Returns PP_OK, or the failure of
+    /// the open (reported; the reader stays closed).
+    int open(Host& host, std::string& name, const PpOptions& options, PpSink& sink);
+    /// Closes now, reporting a file that cannot be closed (-10103). Returns
+    /// PP_OK or -10103; harmless when closed.
+    int close();
+
+    bool is_open() const { return pp_ != nullptr; }
+    Preprocessor* get() const { return pp_; }
+
+    /// `pp_read_source_line` on the open preprocessor.
+    int read_source_line(char* buffer, int case_mode) {
+        return pp_read_source_line(pp_, buffer, case_mode);
+    }
+    /// The current position; none while closed.
+    Position position() const { return pp_ != nullptr ? pp_position(pp_) : Position{}; }
+
+  private:
+    Preprocessor* pp_ = nullptr;
+    int unwinding_at_open_ = 0;
+};
 
 }  // namespace zs

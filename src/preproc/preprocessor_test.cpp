@@ -14,7 +14,7 @@ using PpInterface = PpTest;
 TEST_F(PpInterface, OpenMissingFile) {
     std::string name = "c:\\zel\\nofile.zel";
     Preprocessor* pp = nullptr;
-    EXPECT_EQ(pp_open(name, false, true, true, false, record_message, &pp), PP_MSG_CANNOT_OPEN);
+    EXPECT_EQ(pp_open(host_, name, options_, sink_, &pp), PP_MSG_CANNOT_OPEN);
     EXPECT_EQ(pp, nullptr);
     EXPECT_EQ(name, "C:\\ZEL\\NOFILE.ZEL");
     EXPECT_EQ(messages, Lines{"2 NOFILE.ZEL 0: Could not open file 'C:\\ZEL\\NOFILE.ZEL'"});
@@ -45,12 +45,9 @@ TEST_F(PpInterface, SourceLinesSkipBlanksAndUpperCase) {
 TEST_F(PpInterface, UnknownDirectives) {
     open("#pragma once\nA\n  # pragma x\n#\n#DEFINE X 1\nB\n");
     EXPECT_EQ(read_source(), (Lines{"MAIN.ZEL 2: A", "MAIN.ZEL 6: B"}));
-    EXPECT_EQ(host_.out,
-              "Warning MAIN.ZEL 1: Unknown preprocessor command '#pragma'\n"
-              "Warning MAIN.ZEL 3: Unknown preprocessor command '# pragma'\n"
-              "Warning MAIN.ZEL 4: Unknown preprocessor command '#'\n"
-              "Warning MAIN.ZEL 5: Unknown preprocessor command '#DEFINE'\n");
-    EXPECT_EQ(warning_count, 4u);
+    // Each is handed to the client, whose message it is.
+    EXPECT_EQ(messages, (Lines{"client MAIN.ZEL 1: #pragma", "client MAIN.ZEL 3: # pragma",
+                               "client MAIN.ZEL 4: #", "client MAIN.ZEL 5: #DEFINE"}));
 
     // The raw reader hands the line over, ending after the name.
     open("  #pragma once\n");
@@ -59,6 +56,7 @@ TEST_F(PpInterface, UnknownDirectives) {
     EXPECT_EQ(std::string(buffer), "  #pragma");
 
     // Without pass_unknown the preprocessor reports it and reads on.
+    messages.clear();
     open("#pragma once\nA\n", false, false, false);
     ReadResult r = read_lines();
     EXPECT_EQ(r.lines, Lines{"A"});
@@ -89,22 +87,21 @@ TEST_F(PpInterface, FailuresEndTheClientsReading) {
 }
 
 TEST_F(PpInterface, Options) {
-    define_names = {"X", "Y=2", "F(a)=a+a"};
-    undefine_names = {"X", "_ZELSCAN"};
+    defines = {"X", "Y=2", "F(a)=a+a"};
+    undefines = {"X", "_ZELSCAN"};
     open("X Y F(3)\n#ifdef _ZELSCAN\nZ\n#endif\n");
     EXPECT_EQ(read_source(), Lines{"MAIN.ZEL 1: X 2 3+3"});
     EXPECT_TRUE(messages.empty());
 
     // -U acts after every -D, whatever the order given.
-    settings_reset();
-    undefine_names = {"X"};
-    define_names = {"X"};
+    undefines = {"X"};
+    defines = {"X"};
     open("X _ZELSCAN\n");
     EXPECT_EQ(read_source(), Lines{"MAIN.ZEL 1: X "});
 
     // -U of a name never defined warns; reading is not affected.
-    settings_reset();
-    undefine_names = {"NEVER"};
+    defines.clear();
+    undefines = {"NEVER"};
     messages.clear();
     open("A\n");
     EXPECT_EQ(messages,
@@ -129,7 +126,7 @@ TEST_F(PpInterface, CloseAndReport) {
     messages.clear();
     host_.fail_close.insert("MAIN.ZEL");
     open("A\n");
-    EXPECT_EQ(pp_close(pp_), PP_MSG_CANNOT_CLOSE);
+    EXPECT_EQ(reader_.close(), PP_MSG_CANNOT_CLOSE);
     pp_ = nullptr;
     EXPECT_EQ(messages, Lines{"2 MAIN.ZEL 0: Could not close file 'MAIN.ZEL'"});
     EXPECT_EQ(pp_close(nullptr), PP_OK);
@@ -137,7 +134,9 @@ TEST_F(PpInterface, CloseAndReport) {
 
 TEST_F(PpInterface, EveryAllocationMayFail) {
     include_paths = {"INC"};
-    define_names = {"D1=1", "D2(a)=a"};
+    defines = {"D1=1", "D2(a)=a"};
+    options_.defines = defines;
+    options_.include_paths = include_paths;
     file("MAIN.ZEL", "#define A 1\n#define F(x,y) x+y+A\n#include <H.H>\nF(1,2) D2(D1)\n");
     file("INC\\H.H", "#define B 2\n");
     // Walk the failing allocation upwards until a run needs no failure.
@@ -147,15 +146,14 @@ TEST_F(PpInterface, EveryAllocationMayFail) {
         const long before = host_.allocations();
         host_.fail_allocation_at(fail + 1);
         std::string name = "MAIN.ZEL";
-        Preprocessor* pp = nullptr;
-        int status = pp_open(name, false, true, true, false, record_message, &pp);
+        PpReader reader;
+        int status = reader.open(host_, name, options_, sink_);
         std::vector<std::string> lines;
         if (status == PP_OK) {
-            pp_apply_options(pp);
             char buffer[PP_LINE_SIZE];
-            while (pp_read_source_line(pp, buffer, PP_UPPER_CASE) == PP_OK)
+            while (reader.read_source_line(buffer, PP_UPPER_CASE) == PP_OK)
                 lines.push_back(buffer);
-            pp_close(pp);
+            reader.close();
         }
         host_.fail_allocation_at(0);
         EXPECT_EQ(host_.live_blocks(), 0) << "fail at " << fail;
@@ -172,6 +170,79 @@ TEST_F(PpInterface, EveryAllocationMayFail) {
         if (fail == 0) {
             EXPECT_EQ(messages, Lines{"3  -1: Insufficent memory to run pre-processor"});
         }
+    }
+}
+
+// The sink of a run: a fatal message ends the run by throwing.
+class ThrowingSink : public RecordingSink {
+  public:
+    void message(int code, int severity, const Position& at, std::string_view text) override {
+        RecordingSink::message(code, severity, at, text);
+        if (severity == SEVERITY_FATAL)
+            throw FatalError{};
+    }
+};
+
+TEST_F(PpInterface, FatalMessageUnwindsThroughTheReader) {
+    include_paths = {"INC"};
+    defines = {"D=1"};
+    options_.defines = defines;
+    options_.include_paths = include_paths;
+    file("MAIN.ZEL", "#define A 1\nA D\n#include <H.H>\nNOT READ\n");
+    file("INC\\H.H", "#define F(x) x\n#include BAD\n");
+    // Neither file can be closed: a reader going while unwinding says
+    // nothing of that, but still releases the files, macros and record.
+    host_.fail_close = {"MAIN.ZEL", "INC\\H.H"};
+    ThrowingSink sink;
+    Lines lines;
+    bool thrown = false;
+    try {
+        PpReader reader;
+        std::string name = "MAIN.ZEL";
+        ASSERT_EQ(reader.open(host_, name, options_, sink), PP_OK);
+        char buffer[PP_LINE_SIZE];
+        while (reader.read_source_line(buffer, PP_UPPER_CASE) == PP_OK)
+            lines.push_back(buffer);
+    } catch (const FatalError&) {
+        thrown = true;
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(lines, Lines{"1 1"});
+    EXPECT_EQ(sink.lines, Lines{"3 H.H 2: Expected \" or < after #include"});
+    EXPECT_EQ(host_.live_blocks(), 0);
+
+    // Running out of heap at any allocation is fatal too, wherever it
+    // happens: in the open, the options or the reading.
+    host_.fail_close.clear();
+    file("INC\\H.H", "#define B 2\n");
+    for (long fail = 0;; ++fail) {
+        sink.lines.clear();
+        const long before = host_.allocations();
+        host_.fail_allocation_at(fail + 1);
+        thrown = false;
+        try {
+            PpReader reader;
+            std::string name = "MAIN.ZEL";
+            if (reader.open(host_, name, options_, sink) == PP_OK) {
+                char buffer[PP_LINE_SIZE];
+                while (reader.read_source_line(buffer, PP_UPPER_CASE) == PP_OK) {
+                }
+            }
+        } catch (const FatalError&) {
+            thrown = true;
+        }
+        host_.fail_allocation_at(0);
+        EXPECT_EQ(host_.live_blocks(), 0) << "fail at " << fail;
+        if (host_.allocations() - before <= fail) {
+            EXPECT_FALSE(thrown);
+            EXPECT_GT(fail, 5);
+            break;
+        }
+        EXPECT_TRUE(thrown) << "fail at " << fail;
+        ASSERT_EQ(sink.lines.size(), 1u) << "fail at " << fail;
+        EXPECT_TRUE(sink.codes.back() == PP_MSG_NO_MEMORY ||
+                    sink.codes.back() == PP_MSG_BAD_DEFINITION)
+            << "fail at " << fail << ": " << sink.lines[0];
     }
 }
 

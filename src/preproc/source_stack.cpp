@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace zs {
 
@@ -170,14 +170,15 @@ int pp_open_include(Preprocessor* pp, char* name, bool angle_form) {
     if (!angle_form || !directory.empty()) {
         std::string path =
             (directory.empty() ? std::string(pp->main_directory) : directory) + file_name;
-        file = host().open_read(path);
+        file = pp->host->open_read(path);
     }
     for (SearchPath* s = pp->search_paths; file == nullptr && s != nullptr; s = s->next)
-        file = host().open_read(std::string(s->text) + file_name);
+        file = pp->host->open_read(std::string(s->text) + file_name);
     if (file == nullptr)
         return pp_report(pp, PP_MSG_CANNOT_OPEN, name);
 
     SourceFrame& frame = pp->frames[++pp->current];
+    frame.host_path = file->host_path();
     frame.file = std::move(file);
     txt_copy(frame.name, sizeof frame.name, file_name);
     txt_copy(frame.directory, sizeof frame.directory, directory);
@@ -189,7 +190,7 @@ int pp_add_include_path(Preprocessor* pp, const char* text) {
     std::size_t length = std::strlen(text);
     if (length >= static_cast<std::size_t>(PP_DIR_MAX))
         return pp_report(pp, PP_MSG_INCLUDE_PATH_LONG, text);
-    auto* entry = static_cast<SearchPath*>(plat_alloc(sizeof(SearchPath)));
+    auto* entry = static_cast<SearchPath*>(pp->host->allocate(sizeof(SearchPath)));
     if (entry == nullptr)
         return pp_report(pp, PP_MSG_NO_MEMORY);
     entry->next = nullptr;
@@ -206,7 +207,7 @@ int pp_add_include_path(Preprocessor* pp, const char* text) {
 void pp_release_search_paths(Preprocessor* pp) {
     for (SearchPath* s = pp->search_paths; s != nullptr;) {
         SearchPath* next = s->next;
-        plat_free(s);
+        pp->host->release(s);
         s = next;
     }
     pp->search_paths = nullptr;

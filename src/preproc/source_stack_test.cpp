@@ -129,7 +129,6 @@ TEST_F(SourceStack, ReadAndCloseFailures) {
 }
 
 TEST_F(SourceStack, IncludeSearch) {
-    settings_reset();
     include_paths = {"P1", "C:\\P2"};
     file("X.H", "beside main\n");
     file("P1\\X.H", "in P1\n");

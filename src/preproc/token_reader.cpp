@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace zs {
 

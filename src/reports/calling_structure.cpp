@@ -1,4 +1,4 @@
-// The calling-structure listing. Each line is built in `listing_line` from
+// The calling-structure listing. Each line is built in `Listing::line` from
 // one 13-byte block per level above the procedure and an 11-character name
 // field, then cut into pieces of `print_columns` characters, piece p going to
 // page file p. A page file is opened the first time a line reaches it and is
@@ -15,9 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "checks/call_walk.h"
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
 #include "model/model.h"
 #include "options/settings.h"
 #include "platform/host.h"
@@ -46,46 +45,37 @@ static_assert(sizeof(BLOCK_BLANK) == LISTING_BLOCK_WIDTH + 1);
 static_assert(sizeof(OUTER_VERTICAL) == LISTING_BLOCK_WIDTH + 1);
 static_assert(LISTING_MAX_LEVELS * LISTING_BLOCK_WIDTH + LISTING_NAME_WIDTH <= LISTING_LINE_SIZE);
 
-struct Page {
-    std::unique_ptr<OutputFile> file;
-    std::string buffer;
-};
+}  // namespace
 
-struct ListingState {
-    std::array<Page, LISTING_MAX_PAGES> pages;
-    // 64-bit: a large call graph writes far more than 65,535 lines, and a
-    // page opened late must still be padded with one line for each.
-    std::uint64_t line_count = 0;
-    std::array<std::uint8_t, LISTING_MAX_LEVELS> levels{};
-    char line[LISTING_LINE_SIZE];
-};
+Listing::Listing(Host& host, Diagnostics& diag, Settings& settings)
+    : host_(host), diag_(diag), settings_(settings) {}
 
-ListingState listing;
+Listing::~Listing() = default;
 
 // The state of level k, or null for a level outside the table (below 0 or
 // 77 and deeper), whose updates are left out.
-std::uint8_t* level_state(std::int32_t k) {
+std::uint8_t* Listing::level_state(std::int32_t k) {
     if (k < 0 || k >= LISTING_MAX_LEVELS)
         return nullptr;
-    return &listing.levels[static_cast<std::size_t>(k)];
+    return &levels_[static_cast<std::size_t>(k)];
 }
 
-std::string page_name(int page) {
-    std::string name = report_base_names[0];
+std::string Listing::page_name(int page) const {
+    std::string name = base_name_;
     name += ".P";
     name += static_cast<char>('0' + page / 10);
     name += static_cast<char>('0' + page % 10);
     return name;
 }
 
-void flush_page(Page& page) {
+void Listing::flush_page(Page& page) {
     if (page.file != nullptr && !page.buffer.empty()) {
         page.file->write(page.buffer);
         page.buffer.clear();
     }
 }
 
-void append_to_page(Page& page, std::string_view bytes) {
+void Listing::append_to_page(Page& page, std::string_view bytes) {
     page.buffer.append(bytes);
     if (page.buffer.size() >= PAGE_FLUSH_SIZE)
         flush_page(page);
@@ -93,18 +83,18 @@ void append_to_page(Page& page, std::string_view bytes) {
 
 // Opens page file `page` and pads it with an empty line for every line
 // written so far. On failure reports error 1 and gives false.
-bool open_page(int page) {
+bool Listing::open_page(int page) {
     std::string name = page_name(page);
-    Page& target = listing.pages[static_cast<std::size_t>(page)];
-    target.file = host().open_write(name);
+    Page& target = pages_[static_cast<std::size_t>(page)];
+    target.file = host_.open_write(name);
     if (target.file == nullptr) {
-        diag_report(MSG_CANNOT_OPEN, nullptr, name.c_str());
+        diag_.report(MSG_CANNOT_OPEN, Position{}, name.c_str());
         return false;
     }
     target.buffer.clear();
     target.buffer.reserve(PAGE_FLUSH_SIZE + LISTING_LINE_SIZE);
     const std::string newlines(PAGE_FLUSH_SIZE, '\n');
-    for (std::uint64_t left = listing.line_count; left > 0;) {
+    for (std::uint64_t left = line_count_; left > 0;) {
         std::size_t n = left < newlines.size() ? static_cast<std::size_t>(left) : newlines.size();
         append_to_page(target, std::string_view(newlines.data(), n));
         left -= n;
@@ -113,12 +103,12 @@ bool open_page(int page) {
 }
 
 // The name field: "[%-9.9s]" for a recursive call, else "%-11.11s".
-void append_name_field(std::size_t& length, const Procedure* procedure, bool recursive) {
+void Listing::append_name_field(std::size_t& length, const Procedure* procedure, bool recursive) {
     std::string_view name = procedure->name;
     const std::size_t width = recursive ? LISTING_NAME_WIDTH - 2 : LISTING_NAME_WIDTH;
     if (name.size() > width)
         name = name.substr(0, width);
-    char* out = listing.line + length;
+    char* out = line_ + length;
     if (recursive)
         *out++ = '[';
     std::memcpy(out, name.data(), name.size());
@@ -126,33 +116,32 @@ void append_name_field(std::size_t& length, const Procedure* procedure, bool rec
     out += width;
     if (recursive)
         *out++ = ']';
-    length = static_cast<std::size_t>(out - listing.line);
+    length = static_cast<std::size_t>(out - line_);
 }
 
-}  // namespace
-
-void rpt_listing_reset() {
+void Listing::reset(const std::string& base_name) {
+    base_name_ = base_name;
     for (int page = 0; page < LISTING_MAX_PAGES; ++page) {
-        Page& target = listing.pages[static_cast<std::size_t>(page)];
+        Page& target = pages_[static_cast<std::size_t>(page)];
         target.file.reset();
         target.buffer.clear();
-        host().delete_file(page_name(page));
+        host_.delete_file(page_name(page));
     }
 }
 
-void rpt_listing_root(const Procedure* procedure) {
-    rpt_listing_line(procedure, 0, false);
-    listing.levels[0] = BRANCH_FIRST;
+void Listing::walk_root(const Procedure* procedure) {
+    line(procedure, 0, false);
+    levels_[0] = BRANCH_FIRST;
 }
 
-void rpt_listing_callee(const Procedure* callee, std::int32_t depth, bool recursive, bool last) {
+void Listing::walk_callee(const Procedure* callee, std::int32_t depth, bool recursive, bool last) {
     if (std::uint8_t* caller = level_state(depth - 1); last && caller != nullptr) {
         if (*caller != BRANCH_NONE)
             *caller = *caller == BRANCH_FIRST ? BRANCH_ONLY : BRANCH_LAST;
     }
     if (std::uint8_t* own = level_state(depth); own != nullptr)
         *own = BRANCH_FIRST;
-    rpt_listing_line(callee, depth, recursive);
+    line(callee, depth, recursive);
 }
 
 // Builds the line: for levels k < depth - 1 the outer block (a vertical line
@@ -161,13 +150,13 @@ void rpt_listing_callee(const Procedure* callee, std::int32_t depth, bool recurs
 // ONLY -> NONE). At most 77 blocks; a line that has all 77 carries no name.
 // Then writes it across the pages; an open failure ends the listing for
 // the run without counting the line.
-void rpt_listing_line(const Procedure* procedure, std::int32_t depth, bool recursive) {
-    if (!calling_structure)
+void Listing::line(const Procedure* procedure, std::int32_t depth, bool recursive) {
+    if (!settings_.calling_structure)
         return;
     std::size_t length = 0;
     const std::int32_t blocks = depth < LISTING_MAX_LEVELS ? depth : LISTING_MAX_LEVELS;
     for (std::int32_t k = 0; k < blocks; ++k) {
-        std::uint8_t& state = listing.levels[static_cast<std::size_t>(k)];
+        std::uint8_t& state = levels_[static_cast<std::size_t>(k)];
         const char* block = BLOCK_BLANK;
         if (k == depth - 1) {
             switch (state) {
@@ -192,7 +181,7 @@ void rpt_listing_line(const Procedure* procedure, std::int32_t depth, bool recur
         } else if (state != BRANCH_NONE) {
             block = OUTER_VERTICAL;
         }
-        std::memcpy(listing.line + length, block, LISTING_BLOCK_WIDTH);
+        std::memcpy(line_ + length, block, LISTING_BLOCK_WIDTH);
         length += LISTING_BLOCK_WIDTH;
     }
     if (blocks < LISTING_MAX_LEVELS)
@@ -200,53 +189,40 @@ void rpt_listing_line(const Procedure* procedure, std::int32_t depth, bool recur
 
     // The driver rejects widths below 1; hold to 1 so a bad value cannot
     // turn the page arithmetic around.
-    const std::size_t columns = print_columns < 1 ? 1 : static_cast<std::size_t>(print_columns);
+    const std::size_t columns =
+        settings_.print_columns < 1 ? 1 : static_cast<std::size_t>(settings_.print_columns);
     std::size_t written = 0;
     bool complete = false;
     for (int page = 0; page < LISTING_MAX_PAGES; ++page) {
-        Page& target = listing.pages[static_cast<std::size_t>(page)];
+        Page& target = pages_[static_cast<std::size_t>(page)];
         if (target.file == nullptr) {
             if (complete)
                 break;
             if (!open_page(page)) {
-                calling_structure = 0;
+                settings_.calling_structure = 0;
                 return;
             }
         }
         if (!complete) {
             const std::size_t rest = length - written;
             const std::size_t piece = rest > columns ? columns : rest;
-            append_to_page(target, std::string_view(listing.line + written, piece));
+            append_to_page(target, std::string_view(line_ + written, piece));
             written += piece;
             complete = written == length;
         }
         append_to_page(target, "\n");
     }
-    ++listing.line_count;
+    ++line_count_;
 }
 
-void rpt_listing_close() {
-    for (Page& page : listing.pages) {
+void Listing::close() {
+    for (Page& page : pages_) {
         if (page.file == nullptr)
             continue;
         flush_page(page);
         page.file->close();
         page.file.reset();
     }
-}
-
-std::uint64_t rpt_listing_line_count() {
-    return listing.line_count;
-}
-
-void calling_structure_reset() {
-    for (Page& page : listing.pages) {
-        page.file.reset();
-        page.buffer.clear();
-        page.buffer.shrink_to_fit();
-    }
-    listing.line_count = 0;
-    listing.levels.fill(BRANCH_NONE);
 }
 
 }  // namespace zs

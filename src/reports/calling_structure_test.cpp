@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "base/diagnostics.h"
 #include "checks/call_walk.h"
-#include "driver/diagnostics.h"
-#include "driver/text.h"
+#include "checks/checks_fixture.h"
 #include "model/model.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
+#include "reports/popularity.h"
 
 namespace zs {
 namespace {
@@ -23,64 +25,53 @@ const std::string ONLY = "  \xC0" + std::string(10, '\xC4');
 const std::string BLANK(13, ' ');
 const std::string VERTICAL = std::string(11, ' ') + "\xB3 ";
 
-class CallingStructure : public ::testing::Test {
+// A listing named PROG with the calling structure on, over a program whose
+// procedures the tests make by hand.
+class CallingStructure : public chk_test::ChecksTest {
   protected:
     void SetUp() override {
-        diag_reset();
-        settings_reset();
-        calling_structure_reset();
-        calling_structure = 1;
-        report_base_names[0] = "PROG";
-        rpt_listing_reset();
-    }
-    void TearDown() override {
-        chk_walk_reset();
-        calling_structure_reset();
-        settings_reset();
-        diag_reset();
+        ChecksTest::SetUp();
+        settings.calling_structure = 1;
+        listing.reset("PROG");
     }
 
-    const Procedure* proc(const char* name) {
-        Procedure& p = procedures.emplace_back();
-        txt_copy(p.name, sizeof p.name, name);
-        return &p;
+    // Page n of `of` once its lines are written out.
+    std::string page(int n, Listing& of) {
+        of.close();
+        return fake.file_bytes(page_name(n)).value_or("<missing>");
     }
-    std::string page(int n) {
-        rpt_listing_close();
-        char name[16];
-        std::snprintf(name, sizeof name, "PROG.P%02d", n);
-        return fake.file_bytes(name).value_or("<missing>");
-    }
+    std::string page(int n) { return page(n, listing); }
     bool page_exists(int n) {
-        rpt_listing_close();
+        listing.close();
+        return fake.file_exists(page_name(n));
+    }
+    static std::string page_name(int n) {
         char name[16];
         std::snprintf(name, sizeof name, "PROG.P%02d", n);
-        return fake.file_exists(name);
+        return name;
     }
     static std::string field(const std::string& name) {
         return name + std::string(11 - name.size(), ' ');
     }
 
-    std::deque<Procedure> procedures;
-    FakeHost fake;
-    ScopedHost scope{&fake};
+    Listing listing{fake, diag, settings};
 };
 
 // MAIN: calls A: and B:, A: calls C:; then a second tree from X: with three
 // callees, the last a call back into X:.
 TEST_F(CallingStructure, ConnectorsForOneTwoAndThreeCalleesAndRecursion) {
     auto* main = proc("MAIN:");
-    rpt_listing_root(main);
-    rpt_listing_callee(proc("A:"), 1, false, false);
-    rpt_listing_callee(proc("C:"), 2, false, true);
-    rpt_listing_callee(proc("B:"), 1, false, true);
+    listing.walk_root(main);
+    listing.walk_callee(proc("A:"), 1, false, false);
+    listing.walk_callee(proc("C:"), 2, false, true);
+    listing.walk_callee(proc("B:"), 1, false, true);
 
     auto* x = proc("X%:");
-    rpt_listing_root(x);
-    rpt_listing_callee(proc("P:"), 1, false, false);
-    rpt_listing_callee(proc("Q:"), 1, false, false);
-    rpt_listing_callee(proc("R:"), 2, false, true);
-    rpt_listing_callee(x, 1, true, true);
+    listing.walk_root(x);
+    listing.walk_callee(proc("P:"), 1, false, false);
+    listing.walk_callee(proc("Q:"), 1, false, false);
+    listing.walk_callee(proc("R:"), 2, false, true);
+    listing.walk_callee(x, 1, true, true);
 
     EXPECT_EQ(page(0), field("MAIN:") + "\n" +                     //
                            FIRST + field("A:") + "\n" +            //
@@ -92,13 +83,13 @@ TEST_F(CallingStructure, ConnectorsForOneTwoAndThreeCalleesAndRecursion) {
                            VERTICAL + ONLY + field("R:") + "\n" +  //
                            LAST + "[X%:      ]\n");
     EXPECT_FALSE(page_exists(1));
-    EXPECT_EQ(rpt_listing_line_count(), 9u);
+    EXPECT_EQ(listing.line_count(), 9u);
 }
 
 TEST_F(CallingStructure, LongNamesAreCutToTheField) {
     auto* root = proc("ABCDEFGHIJKLM:");
-    rpt_listing_root(root);
-    rpt_listing_callee(root, 1, true, true);
+    listing.walk_root(root);
+    listing.walk_callee(root, 1, true, true);
     EXPECT_EQ(page(0), "ABCDEFGHIJK\n" + ONLY + "[ABCDEFGHI]\n");
 }
 
@@ -118,25 +109,26 @@ TEST_F(CallingStructure, WidthsOpenFurtherPagesOnDemand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.columns);
-        SetUp();
-        print_columns = c.columns;
-        rpt_listing_root(proc("MAIN:"));
-        rpt_listing_callee(proc("A:"), 1, false, true);
-        rpt_listing_root(proc("B:"));
-        EXPECT_EQ(page(0), c.page0);
-        EXPECT_EQ(page_exists(1), c.page1_exists);
+        settings.print_columns = c.columns;
+        Listing fresh{fake, diag, settings};
+        fresh.reset("PROG");
+        fresh.walk_root(proc("MAIN:"));
+        fresh.walk_callee(proc("A:"), 1, false, true);
+        fresh.walk_root(proc("B:"));
+        EXPECT_EQ(page(0, fresh), c.page0);
+        EXPECT_EQ(fake.file_exists(page_name(1)), c.page1_exists);
         if (c.page1_exists) {
-            EXPECT_EQ(page(1), c.page1);
+            EXPECT_EQ(page(1, fresh), c.page1);
         }
     }
 }
 
 TEST_F(CallingStructure, PartsBeyondSixteenPagesAreDropped) {
-    print_columns = 10;
-    rpt_listing_root(proc("MAIN:"));
+    settings.print_columns = 10;
+    listing.walk_root(proc("MAIN:"));
     std::string line;
     for (int d = 1; d <= 15; ++d) {
-        rpt_listing_callee(proc("A:"), d, false, true);
+        listing.walk_callee(proc("A:"), d, false, true);
         line = std::string(13 * (d - 1), ' ') + ONLY + field("A:");
     }
     ASSERT_EQ(line.size(), 206u);
@@ -154,13 +146,13 @@ TEST_F(CallingStructure, PartsBeyondSixteenPagesAreDropped) {
 // blocks and no name, and the states of the levels above stay intact for
 // the next tree.
 TEST_F(CallingStructure, DepthBeyondTheLevelTable) {
-    print_columns = 2000;
-    rpt_listing_root(proc("MAIN:"));
+    settings.print_columns = 2000;
+    listing.walk_root(proc("MAIN:"));
     for (int d = 1; d <= 80; ++d)
-        rpt_listing_callee(proc("A:"), d, false, true);
-    rpt_listing_root(proc("B:"));
-    rpt_listing_callee(proc("C:"), 1, false, false);
-    rpt_listing_callee(proc("D:"), 1, false, true);
+        listing.walk_callee(proc("A:"), d, false, true);
+    listing.walk_root(proc("B:"));
+    listing.walk_callee(proc("C:"), 1, false, false);
+    listing.walk_callee(proc("D:"), 1, false, true);
 
     std::string expected = field("MAIN:") + "\n";
     for (int d = 1; d <= 76; ++d)
@@ -173,12 +165,12 @@ TEST_F(CallingStructure, DepthBeyondTheLevelTable) {
 }
 
 TEST_F(CallingStructure, PageOpenedAfterManyLinesStaysLevel) {
-    print_columns = 20;
+    settings.print_columns = 20;
     const int lines = 70000;  // beyond the range of a 16-bit count
     auto* a = proc("A:");
     for (int i = 0; i < lines; ++i)
-        rpt_listing_root(a);
-    rpt_listing_callee(a, 1, false, true);
+        listing.walk_root(a);
+    listing.walk_callee(a, 1, false, true);
     EXPECT_EQ(page(1), std::string(lines, '\n') + (ONLY + field("A:")).substr(20) + "\n");
     EXPECT_EQ(page(0).size(), static_cast<std::size_t>(lines) * 12 + 21);
 }
@@ -186,25 +178,51 @@ TEST_F(CallingStructure, PageOpenedAfterManyLinesStaysLevel) {
 TEST_F(CallingStructure, ResetDeletesEveryOldPage) {
     fake.add_file("PROG.P03", "old\n");
     fake.add_file("PROG.P00", "old\n");
-    rpt_listing_reset();
-    rpt_listing_root(proc("MAIN:"));
+    listing.reset("PROG");
+    listing.walk_root(proc("MAIN:"));
     EXPECT_EQ(page(0), field("MAIN:") + "\n");
     EXPECT_FALSE(page_exists(3));
 }
 
 TEST_F(CallingStructure, PageThatCannotBeOpenedEndsTheListing) {
-    print_columns = 11;
+    settings.print_columns = 11;
     fake.add_directory("PROG.P01");  // a directory cannot be opened for writing
-    rpt_listing_root(proc("MAIN:"));
-    rpt_listing_callee(proc("A:"), 1, false, true);
+    listing.walk_root(proc("MAIN:"));
+    listing.walk_callee(proc("A:"), 1, false, true);
     EXPECT_EQ(fake.out, "Error: Could not open file 'PROG.P01'\n");
-    EXPECT_EQ(error_count, 1u);
-    EXPECT_EQ(calling_structure, 0);
-    EXPECT_EQ(rpt_listing_line_count(), 1u);
-    rpt_listing_root(proc("B:"));
-    EXPECT_EQ(rpt_listing_line_count(), 1u);
+    EXPECT_EQ(diag.error_count, 1u);
+    EXPECT_EQ(settings.calling_structure, 0);
+    EXPECT_EQ(listing.line_count(), 1u);
+    listing.walk_root(proc("B:"));
+    EXPECT_EQ(listing.line_count(), 1u);
     EXPECT_EQ(page(0).substr(0, 12), field("MAIN:") + "\n");
     EXPECT_EQ(page(0).find("B:"), std::string::npos);
+}
+
+// The walk tells the listing of each line: MAIN: calls A: and itself; A:
+// calls MAIN: and B:. The calls back into MAIN: are drawn in brackets and
+// not followed. The pages are named after the first input file.
+TEST_F(CallingStructure, WalkDrawsRecursiveCallsWithoutEnteringThem) {
+    Procedure* main = proc("MAIN:");
+    Procedure* a = proc("A:");
+    Procedure* b = proc("B:");
+    call(main, a, 2);
+    call(main, main, 3);
+    call(a, main, 4);
+    call(a, b, 5);
+    settings.input_files = {"prog.oll"};
+    settings.start_procedures = {"MAIN"};
+    const ReportBaseNames names = rpt_base_names(settings);
+    EXPECT_EQ(names[0], "PROG");
+    listing.reset(names[0]);
+    chk_walk_all(program, &listing);
+    EXPECT_EQ(fake.out, "");
+    EXPECT_EQ(b->reached, 1);
+    EXPECT_EQ(page(0), field("MAIN:") + "\n" +                     //
+                           FIRST + field("A:") + "\n" +            //
+                           VERTICAL + FIRST + "[MAIN:    ]\n" +    //
+                           VERTICAL + LAST + field("B:") + "\n" +  //
+                           LAST + "[MAIN:    ]\n");
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 // The ordered build file of one input list: its header line (or the input's
 // base name), a comment pair naming the input and the moment, then one BLD
-// line per entry of that input in the sorted order of `source_files`.
+// line per entry of that input in the sorted order of the source list.
 #include "reports/ordered_build.h"
 
 #include <string>
 #include <string_view>
 
-#include "checks/call_walk.h"
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
-#include "driver/text.h"
-#include "options/input_lists.h"
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
+#include "base/text.h"
+#include "model/input_lists.h"
+#include "model/program.h"
 #include "options/settings.h"
 #include "platform/host.h"
 #include "reports/popularity.h"
@@ -49,21 +49,22 @@ void append_entry(std::string& text, SourceFile& entry) {
 
 }  // namespace
 
-void rpt_ordered_bld(std::size_t input_index, const std::string& input_name) {
-    std::string file_name = output_bld_files[input_index];
+void rpt_ordered_bld(Program& program, const ReportBaseNames& base_names, std::size_t input_index,
+                     const std::string& input_name) {
+    std::string file_name = program.settings.output_bld_files[input_index];
     txt_upper(file_name);
     txt_default_extension(file_name, "BLD", BLD_NAME_LIMIT);
-    std::unique_ptr<OutputFile> file = host().open_write(file_name);
+    std::unique_ptr<OutputFile> file = program.host.open_write(file_name);
     if (file == nullptr) {
-        diag_report(MSG_CANNOT_OPEN, nullptr, file_name.c_str());
+        program.diag.report(MSG_CANNOT_OPEN, Position{}, file_name.c_str());
         return;
     }
-    const std::string header = list_headers[input_index];
-    std::string text = header.empty() ? std::string(report_base_names[input_index]) : header;
-    const ReportStamp stamp = rpt_stamp();
+    const std::string header = program.sources.headers[input_index];
+    std::string text = header.empty() ? base_names[input_index] : header;
+    const ReportStamp stamp = rpt_stamp(program.host);
     text += "\n\n! Routines ordered from input file '" + input_name +
             "'\n! Produced by ZELSCAN at " + stamp.time + " on " + stamp.date + "\n\n";
-    for (SourceFile* entry = source_files; entry != nullptr; entry = entry->next) {
+    for (SourceFile* entry = program.sources.first; entry != nullptr; entry = entry->next) {
         if (entry->list_index != input_index)
             continue;
         append_entry(text, *entry);

@@ -7,12 +7,17 @@
 #include <cstddef>
 #include <string>
 
+#include "reports/popularity.h"
+
 namespace zs {
 
-/// Writes `output_bld_files`[input_index] (upper case, default extension
-/// BLD) from the sorted `source_files`; `input_name` is the input file's name
-/// with its default extension. Rewrites each entry's path in place (last '.'
-/// becomes a tab). Error 1 if the file cannot be opened.
-void rpt_ordered_bld(std::size_t input_index, const std::string& input_name);
+class Program;
+
+/// Writes the -b output file of input `input_index` (upper case, default
+/// extension BLD) from the sorted source list; `input_name` is the input
+/// file's name with its default extension. Rewrites each entry's path in
+/// place (last '.' becomes a tab). Error 1 if the file cannot be opened.
+void rpt_ordered_bld(Program& program, const ReportBaseNames& base_names, std::size_t input_index,
+                     const std::string& input_name);
 
 }  // namespace zs

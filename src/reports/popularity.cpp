@@ -1,4 +1,4 @@
-// The report phase. The order count of each entry of `source_files` becomes
+// The report phase. The order count of each entry of the source list becomes
 // the call count of its first procedure (entries without one keep the count
 // they were made with: BIN files 30000, others the ODB threshold); every
 // procedure that is not the first of its file gets an entry of its own for
@@ -12,12 +12,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "checks/call_walk.h"
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
-#include "driver/text.h"
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
+#include "base/text.h"
+#include "model/input_lists.h"
 #include "model/model.h"
-#include "options/input_lists.h"
+#include "model/program.h"
 #include "options/settings.h"
 #include "platform/host.h"
 #include "reports/ordered_build.h"
@@ -30,45 +30,47 @@ namespace {
 constexpr std::size_t REPORT_FLUSH_SIZE = 256 * 1024;
 
 // Sets the order counts from the call counts and gives each further
-// procedure of a file its own entry at the front of `source_files`, in
-// `procedure_list` order. Exhausted memory is error 200, fatal.
-void add_order_entries() {
+// procedure of a file its own entry at the front of the source list, in
+// procedure list order. Exhausted memory is error 200, fatal.
+void add_order_entries(Program& program) {
+    SourceList& sources = program.sources;
     std::unordered_set<const Procedure*> firsts;
-    for (SourceFile* entry = source_files; entry != nullptr; entry = entry->next) {
+    for (SourceFile* entry = sources.first; entry != nullptr; entry = entry->next) {
         if (entry->first_procedure == nullptr)
             continue;
         entry->order_count = static_cast<std::uint16_t>(entry->first_procedure->call_count);
         firsts.insert(entry->first_procedure);
     }
-    for (Procedure* procedure = procedure_list; procedure != nullptr; procedure = procedure->next) {
+    for (Procedure* procedure = program.model.procedure_list; procedure != nullptr;
+         procedure = procedure->next) {
         if (firsts.count(procedure) != 0)
             continue;
-        SourceFile* entry = inp_new_source();
+        SourceFile* entry = sources.new_entry();
         if (entry == nullptr) {
-            diag_report(MSG_NO_MEMORY, nullptr);
+            program.diag.report(MSG_NO_MEMORY, Position{});
             return;
         }
         entry->first_procedure = procedure;
         entry->list_index = 0;
         entry->order_count = static_cast<std::uint16_t>(procedure->call_count);
-        entry->next = source_files;
-        source_files = entry;
+        entry->next = sources.first;
+        sources.first = entry;
     }
 }
 
 // Greatest order count first, compared as signed 16-bit numbers; a stable
 // sort keeps entries of equal counts in their order, as the pairwise
 // exchange passes would.
-void sort_by_order_count() {
+void sort_by_order_count(SourceList& sources) {
     std::vector<SourceFile*> entries;
-    for (SourceFile* entry = source_files; entry != nullptr; entry = entry->next) {
+    for (SourceFile* entry = sources.first; entry != nullptr; entry = entry->next) {
         entries.push_back(entry);
     }
     std::stable_sort(entries.begin(), entries.end(), [](const SourceFile* a, const SourceFile* b) {
         return static_cast<std::int16_t>(a->order_count) >
                static_cast<std::int16_t>(b->order_count);
     });
-    SourceFile** link = &source_files;
+    SourceFile** link = &sources.first;
     for (SourceFile* entry : entries) {
         *link = entry;
         link = &entry->next;
@@ -78,24 +80,41 @@ void sort_by_order_count() {
 
 }  // namespace
 
-std::string rpt_input_name(std::size_t input_index) {
-    std::string name = input_files[input_index];
+ReportBaseNames rpt_base_names(const Settings& settings) {
+    ReportBaseNames names;
+    for (std::size_t i = 0; i < names.size() && i < settings.input_files.size(); ++i) {
+        std::string path = settings.input_files[i];
+        std::string directory;
+        std::string name;
+        txt_split_path(directory, name, path);
+        const std::size_t dot = name.find('.');
+        if (dot != std::string::npos)
+            name.resize(dot);
+        txt_upper(name);
+        names[i] = name;
+    }
+    return names;
+}
+
+std::string rpt_input_name(const Settings& settings, std::size_t input_index) {
+    std::string name = settings.input_files[input_index];
     txt_upper(name);
-    txt_default_extension(name, inp_input_extension(), PATH_MAX_CHARS);
+    txt_default_extension(name, inp_input_extension(settings), PATH_MAX_CHARS);
     return name;
 }
 
-void rpt_reports() {
-    if (!popularity_listing && output_bld_files.empty())
+void rpt_reports(Program& program, const ReportBaseNames& base_names) {
+    const Settings& settings = program.settings;
+    if (!settings.popularity_listing && settings.output_bld_files.empty())
         return;
-    add_order_entries();
-    sort_by_order_count();
-    for (std::size_t i = 0; i < input_files.size(); ++i) {
-        const std::string input_name = rpt_input_name(i);
-        if (popularity_listing)
-            rpt_popularity(i, input_name);
-        if (i < output_bld_files.size())
-            rpt_ordered_bld(i, input_name);
+    add_order_entries(program);
+    sort_by_order_count(program.sources);
+    for (std::size_t i = 0; i < settings.input_files.size(); ++i) {
+        const std::string input_name = rpt_input_name(settings, i);
+        if (settings.popularity_listing)
+            rpt_popularity(program, base_names, i, input_name);
+        if (i < settings.output_bld_files.size())
+            rpt_ordered_bld(program, base_names, i, input_name);
     }
 }
 
@@ -103,18 +122,19 @@ void rpt_reports() {
 // per entry of this input that has a procedure, in the sorted order. A
 // name longer than 10 characters is written whole and pushes its row on.
 // Entries with a procedure have its call count as their order count.
-void rpt_popularity(std::size_t input_index, const std::string& input_name) {
-    const std::string file_name = std::string(report_base_names[input_index]) + ".POP";
-    std::unique_ptr<OutputFile> file = host().open_write(file_name);
+void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::size_t input_index,
+                    const std::string& input_name) {
+    const std::string file_name = base_names[input_index] + ".POP";
+    std::unique_ptr<OutputFile> file = program.host.open_write(file_name);
     if (file == nullptr) {
-        diag_report(MSG_CANNOT_OPEN, nullptr, file_name.c_str());
+        program.diag.report(MSG_CANNOT_OPEN, Position{}, file_name.c_str());
         return;
     }
-    const ReportStamp stamp = rpt_stamp();
+    const ReportStamp stamp = rpt_stamp(program.host);
     std::string text = "Popularity listing for routines given in input file '" + input_name +
                        "'\nProduced by ZELSCAN at " + stamp.time + " on " + stamp.date +
                        "\n\n  Routine:     Used:    File Name:\n\n";
-    for (const SourceFile* entry = source_files; entry != nullptr; entry = entry->next) {
+    for (const SourceFile* entry = program.sources.first; entry != nullptr; entry = entry->next) {
         const Procedure* procedure = entry->first_procedure;
         if (entry->list_index != input_index || procedure == nullptr)
             continue;
@@ -136,8 +156,8 @@ void rpt_popularity(std::size_t input_index, const std::string& input_name) {
     file->close();
 }
 
-ReportStamp rpt_stamp() {
-    const DateTime now = host().now();
+ReportStamp rpt_stamp(Host& host) {
+    const DateTime now = host.now();
     char date[32];
     char time[16];
     std::snprintf(date, sizeof date, "%2.2d/%2.2d/%d", now.day, now.month, now.year);

@@ -5,10 +5,22 @@
 // `source_files` sorted.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
 namespace zs {
+
+class Host;
+class Program;
+struct Settings;
+
+/// For each input file (at most 2): the name part of its path, cut at its
+/// first '.', in upper case. The report files are named after it.
+using ReportBaseNames = std::array<std::string, 2>;
+
+/// The base names of the settings' input files.
+ReportBaseNames rpt_base_names(const Settings& settings);
 
 /// Date "DD/MM/YYYY" and time "HH:MM" of the moment a report is written.
 struct ReportStamp {
@@ -18,19 +30,20 @@ struct ReportStamp {
 
 /// The whole report phase, called once by the driver: nothing when neither
 /// -p+ nor -b is given; otherwise sets the order counts, gives every further
-/// procedure of a file an entry of its own (input 0), sorts `source_files`
+/// procedure of a file an entry of its own (input 0), sorts the source list
 /// and writes the listing and the build file of each input file.
-void rpt_reports();
+void rpt_reports(Program& program, const ReportBaseNames& base_names);
 
 /// Writes BASE.POP for input file `input_index`, whose name with its default
 /// extension is `input_name`; error 1 if it cannot be opened.
-void rpt_popularity(std::size_t input_index, const std::string& input_name);
+void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::size_t input_index,
+                    const std::string& input_name);
 
 /// The local date and time from the host clock, formatted.
-ReportStamp rpt_stamp();
+ReportStamp rpt_stamp(Host& host);
 
 /// The name of input file `input_index` in upper case with the default
 /// extension of the input format (OLL, BLD, or ZEL/PPO for a module).
-std::string rpt_input_name(std::size_t input_index);
+std::string rpt_input_name(const Settings& settings, std::size_t input_index);
 
 }  // namespace zs

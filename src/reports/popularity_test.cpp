@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "checks/call_walk.h"
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
+#include "model/input_lists.h"
 #include "model/model.h"
-#include "options/input_lists.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
 #include "test_support.h"
@@ -19,9 +18,9 @@ class Popularity : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        mdl_create_name_arena();
-        input_files = {"PROG"};
-        report_base_names[0] = "PROG";
+        mdl_create_name_arena(program);
+        settings.input_files = {"PROG"};
+        base_names[0] = "PROG";
         fake.clock = DateTime{1, 2, 2027, 9, 5};
     }
 
@@ -29,24 +28,26 @@ class Popularity : public ProgramTest {
     // `calls` calls; more procedures of the same file follow with `also`.
     SourceFile* source(const char* path, const char* extension, const char* name,
                        std::uint32_t calls, std::uint16_t list = 0) {
-        SourceFile* entry = inp_add_source(list, extension, path, "");
+        SourceFile* entry = inp_add_source(program, list, extension, path, "");
         if (name != nullptr)
             entry->first_procedure = also(name, path, calls);
         return entry;
     }
     Procedure* also(const char* name, const char* file, std::uint32_t calls) {
-        Procedure* p = mdl_new_procedure(name, mdl_intern_name(file), 1);
+        Procedure* p = mdl_new_procedure(program, name, mdl_intern_name(program, file), 1);
         p->call_count = calls;
         return p;
     }
-    static std::string order() {
+    std::string order() const {
         std::string paths;
-        for (const SourceFile* e = source_files; e != nullptr; e = e->next) {
+        for (const SourceFile* e = program.sources.first; e != nullptr; e = e->next) {
             paths += (e->first_procedure != nullptr ? e->first_procedure->name : e->path.c_str());
             paths += ' ';
         }
         return paths;
     }
+
+    ReportBaseNames base_names;
 };
 
 // Ties keep their order (also a procedure at 10 calls beside an ODB file
@@ -54,7 +55,7 @@ class Popularity : public ProgramTest {
 // entry of their own at the front; order counts hold the low 16 bits of a
 // call count and compare as signed 16-bit numbers, but rows show the count.
 TEST_F(Popularity, OrdersEntriesAndWritesTheListing) {
-    popularity_listing = 1;
+    settings.popularity_listing = 1;
     source("MAIN.ZEL", "ZEL", "MAIN:", 0);
     source("A.ZEL", "ZEL", "A:", 3);
     source("B.ZEL", "ZEL", "B:", 3);
@@ -66,7 +67,7 @@ TEST_F(Popularity, OrdersEntriesAndWritesTheListing) {
     source("LOTS.ZEL", "ZEL", "LOTS:", 65537);
     source("BIG.ZEL", "ZEL", "BIG:", 40000);
 
-    rpt_reports();
+    rpt_reports(program, base_names);
 
     EXPECT_EQ(order(), "DATA.BIN X.ODB T$: B2%: A: B: LONGNAMEABCD%: LOTS: MAIN: BIG: ");
     EXPECT_EQ(fake.file_bytes("PROG.POP"),
@@ -84,26 +85,26 @@ TEST_F(Popularity, OrdersEntriesAndWritesTheListing) {
               "  MAIN:           0     MAIN.ZEL\n"
               "  BIG:         40000     BIG.ZEL\n");
     EXPECT_FALSE(fake.file_exists("PROG.BLD"));
-    EXPECT_EQ(error_count, 0u);
+    EXPECT_EQ(diag.error_count, 0u);
 }
 
 // Enough equal counts that an unstable sort would be seen to move them.
 TEST_F(Popularity, ManyTiesKeepTheirOrder) {
-    output_bld_files = {"OUT"};
+    settings.output_bld_files = {"OUT"};
     std::string expected[3];
     for (int i = 0; i < 60; ++i) {
         const std::string name = "P" + std::to_string(i) + ":";
         source((name + ".ZEL").c_str(), "ZEL", name.c_str(), static_cast<std::uint32_t>(i % 3));
         expected[2 - i % 3] += name + " ";
     }
-    rpt_reports();
+    rpt_reports(program, base_names);
     EXPECT_EQ(order(), expected[0] + expected[1] + expected[2]);
 }
 
 TEST_F(Popularity, NothingWithoutListingOrBuildFiles) {
     source("A.ZEL", "ZEL", "A:", 1);
     source("B.ZEL", "ZEL", "B:", 5);
-    rpt_reports();
+    rpt_reports(program, base_names);
     EXPECT_EQ(order(), "A: B: ");
     EXPECT_FALSE(fake.file_exists("PROG.POP"));
 }
@@ -111,16 +112,16 @@ TEST_F(Popularity, NothingWithoutListingOrBuildFiles) {
 // Each input has its own listing of its own entries; entries made for
 // further procedures belong to input 0.
 TEST_F(Popularity, ListingPerInputFile) {
-    popularity_listing = 1;
-    input_format = INPUT_MODULE;
-    source_kind = SOURCE_PPO;
-    input_files = {"ONE", "two.x"};
-    report_base_names[1] = "TWO";
+    settings.popularity_listing = 1;
+    settings.input_format = INPUT_MODULE;
+    settings.source_kind = SOURCE_PPO;
+    settings.input_files = {"ONE", "two.x"};
+    base_names[1] = "TWO";
     source("ONE.PPO", "PPO", "P:", 2);
     also("Q:", "ONE.PPO", 7);
     source("TWO.X", "X", "R:", 4, 1);
 
-    rpt_reports();
+    rpt_reports(program, base_names);
 
     const std::string heading = "\n  Routine:     Used:    File Name:\n\n";
     EXPECT_EQ(fake.file_bytes("PROG.POP"),
@@ -136,14 +137,22 @@ TEST_F(Popularity, ListingPerInputFile) {
 }
 
 TEST_F(Popularity, ListingThatCannotBeOpenedLeavesTheBuildFile) {
-    popularity_listing = 1;
-    output_bld_files = {"OUT"};
+    settings.popularity_listing = 1;
+    settings.output_bld_files = {"OUT"};
     fake.add_directory("PROG.POP");  // a directory cannot be opened for writing
     source("A.ZEL", "ZEL", "A:", 1);
-    rpt_reports();
+    rpt_reports(program, base_names);
     EXPECT_EQ(fake.out, "Error: Could not open file 'PROG.POP'\n");
-    EXPECT_EQ(error_count, 1u);
+    EXPECT_EQ(diag.error_count, 1u);
     EXPECT_TRUE(fake.file_exists("OUT.BLD"));
+}
+
+TEST(BaseNames, AreTheUpperCaseNamePartsOfTheInputsBeforeTheFirstDot) {
+    Settings settings;
+    settings.input_files = {"C:\\WORK\\proj.v2.oll", "D:other"};
+    const ReportBaseNames names = rpt_base_names(settings);
+    EXPECT_EQ(names[0], "PROJ");
+    EXPECT_EQ(names[1], "OTHER");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The main message table: errors 1 to 44, warnings 100 to 111, fatal
 // program errors 200 to 203. Codes are stable numbers named by the phases
 // that report them; the texts are printed character for character.
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace zs {
 

@@ -1,46 +1,47 @@
-#include "options/input_lists.h"
+#include "model/input_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
+#include "base/console_printer.h"
+#include "base/diagnostics.h"
+#include "model/program.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
+#include "test_support.h"
 
 namespace zs {
 namespace {
 
-class InputLists : public ::testing::Test {
-  protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    void reset() {
-        inp_reset();
-        diag_reset();
-        settings_reset();
-    }
+// Every entry as "path|extension|alias|list index|order count".
+std::vector<std::string> entries(const Program& program) {
+    std::vector<std::string> rows;
+    for (const SourceFile* e = program.sources.first; e != nullptr; e = e->next)
+        rows.push_back(e->path + "|" + e->extension + "|" + e->alias + "|" +
+                       std::to_string(e->list_index) + "|" + std::to_string(e->order_count));
+    return rows;
+}
 
-    // Every entry as "path|extension|alias|list index|order count".
-    static std::vector<std::string> entries() {
-        std::vector<std::string> rows;
-        for (const SourceFile* e = source_files; e != nullptr; e = e->next)
-            rows.push_back(e->path + "|" + e->extension + "|" + e->alias + "|" +
-                           std::to_string(e->list_index) + "|" + std::to_string(e->order_count));
-        return rows;
-    }
+// A run of its own on a host, for a test that reads lists several times
+// from scratch; findings go to the host's console.
+using RunState = ProgramState;
+
+class InputLists : public ProgramTest {
+  protected:
+    std::vector<std::string> entries() const { return zs::entries(program); }
 
     // Reads one input file of the given format holding `text`.
-    void read(std::int16_t format, const char* name, const std::string& text) {
+    void read(Program& run, std::int16_t format, const char* name, const std::string& text) {
         fake.add_file(name, text);
-        input_format = format;
-        input_files = {"proj"};
-        inp_read_lists();
+        run.settings.input_format = format;
+        run.settings.input_files = {"proj"};
+        inp_read_lists(run);
     }
-
-    FakeHost fake;
-    ScopedHost scope{&fake};
+    void read(std::int16_t format, const char* name, const std::string& text) {
+        read(program, format, name, text);
+    }
 };
 
 using Rows = std::vector<std::string>;
@@ -61,32 +62,32 @@ TEST_F(InputLists, InputNamesGetTheDefaultExtensionOfTheirFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opened);
-        reset();
+        RunState run(fake);
         fake.out.clear();
         fake.add_file(c.opened, c.text);
-        input_format = c.format;
-        input_files = {c.input};
-        inp_read_lists();
+        run.settings.input_format = c.format;
+        run.settings.input_files = {c.input};
+        inp_read_lists(run.program);
         EXPECT_EQ(fake.out, "");
-        EXPECT_EQ(input_files[0], c.upper) << "upper-cased in place";
-        ASSERT_NE(source_files, nullptr);
-        EXPECT_EQ(source_files->next, nullptr);
+        EXPECT_EQ(run.settings.input_files[0], c.upper) << "upper-cased in place";
+        ASSERT_NE(run.program.sources.first, nullptr);
+        EXPECT_EQ(run.program.sources.first->next, nullptr);
     }
 }
 
 TEST_F(InputLists, ModulesAreTheSourceOfInputZero) {
-    input_format = INPUT_MODULE;
-    input_files = {"proj", "other.mod"};
-    inp_read_lists();
+    settings.input_format = INPUT_MODULE;
+    settings.input_files = {"proj", "other.mod"};
+    inp_read_lists(program);
     EXPECT_EQ(entries(), (Rows{"PROJ.ZEL|ZEL||0|10", "OTHER.MOD|ZEL||0|10"}));
     EXPECT_EQ(fake.out, "") << "modules are not opened here";
 
-    reset();
-    input_format = INPUT_MODULE;
-    source_kind = SOURCE_PPO;
-    input_files = {"proj"};
-    inp_read_lists();
-    EXPECT_EQ(entries(), Rows{"PROJ.PPO|PPO||0|10"});
+    RunState ppo(fake);
+    ppo.settings.input_format = INPUT_MODULE;
+    ppo.settings.source_kind = SOURCE_PPO;
+    ppo.settings.input_files = {"proj"};
+    inp_read_lists(ppo.program);
+    EXPECT_EQ(zs::entries(ppo.program), Rows{"PROJ.PPO|PPO||0|10"});
 }
 
 TEST_F(InputLists, OllEntriesAndFlagLines) {
@@ -103,8 +104,8 @@ TEST_F(InputLists, OllEntriesAndFlagLines) {
          "c:\\src\\x.odb /* comment */\n");
 
     EXPECT_EQ(fake.out, "Error PROJ.OLL 5: No extension given for file 'NOEXT'\n");
-    EXPECT_EQ(rigorous_globals, 1);
-    EXPECT_EQ(start_procedures, std::vector<std::string>{"MAIN"});
+    EXPECT_EQ(settings.rigorous_globals, 1);
+    EXPECT_EQ(settings.start_procedures, std::vector<std::string>{"MAIN"});
     // The existence of entries is not tested; the order count is the
     // threshold in force when the entry is made.
     EXPECT_EQ(entries(),
@@ -114,9 +115,9 @@ TEST_F(InputLists, OllEntriesAndFlagLines) {
 
 TEST_F(InputLists, ListThatCannotBeOpenedIsSkipped) {
     fake.add_file("TWO.OLL", "TWO.ZEL\n");
-    input_files = {"ONE", "TWO"};
-    inp_read_lists();
-    EXPECT_EQ(error_count, 1u);
+    settings.input_files = {"ONE", "TWO"};
+    inp_read_lists(program);
+    EXPECT_EQ(diag.error_count, 1u);
     EXPECT_NE(fake.out.find("Could not open file 'ONE.OLL'"), std::string::npos) << fake.out;
     EXPECT_EQ(entries(), Rows{"TWO.ZEL|ZEL||1|10"});
 }
@@ -126,10 +127,10 @@ TEST_F(InputLists, FlagLineAddsASecondInputReadInItsOwnFormat) {
     read(INPUT_OLL, "PROJ.OLL", "MAIN.ZEL\nZS: other -ibld\n");
 
     EXPECT_EQ(fake.out, "");
-    EXPECT_EQ(input_files, (std::vector<std::string>{"PROJ", "OTHER"}));
+    EXPECT_EQ(settings.input_files, (std::vector<std::string>{"PROJ", "OTHER"}));
     EXPECT_EQ(entries(), (Rows{"MAIN.ZEL|ZEL||0|10", "DATA.BIN|BIN||1|30000"}));
-    EXPECT_EQ(list_headers[0], "");
-    EXPECT_EQ(list_headers[1], "MY PACK");
+    EXPECT_EQ(program.sources.headers[0], "");
+    EXPECT_EQ(program.sources.headers[1], "MY PACK");
 }
 
 TEST_F(InputLists, OllWildcardsAddNormalFilesWithADot) {
@@ -153,19 +154,19 @@ TEST_F(InputLists, LongNamesAreHeldWhole) {
 
     // An OLL name part is a 13-character file name: a dot beyond it is not
     // seen, and the message names the name as cut.
-    reset();
+    RunState oll(fake);
     fake.out.clear();
-    read(INPUT_OLL, "PROJ.OLL", "SRC\\A_LONG_PROCEDURE_NAME.ZEL\nABCDEFGHI.ZEL\n");
+    read(oll.program, INPUT_OLL, "PROJ.OLL", "SRC\\A_LONG_PROCEDURE_NAME.ZEL\nABCDEFGHI.ZEL\n");
     EXPECT_EQ(fake.out, "Error PROJ.OLL 1: No extension given for file 'A_LONG_PROCED'\n");
-    EXPECT_EQ(entries(), Rows{"ABCDEFGHI.ZEL|ZEL||0|10"});
+    EXPECT_EQ(zs::entries(oll.program), Rows{"ABCDEFGHI.ZEL|ZEL||0|10"});
 
     // A BLD name beyond 13 characters is held whole.
-    reset();
+    RunState bld(fake);
     fake.out.clear();
     fake.add_file("LONGFILENAME.ZEL", "");
-    read(INPUT_BLD, "PROJ.BLD", "HEADER\nLONGFILENAME OB3 ALIAS\n");
+    read(bld.program, INPUT_BLD, "PROJ.BLD", "HEADER\nLONGFILENAME OB3 ALIAS\n");
     EXPECT_EQ(fake.out, "");
-    EXPECT_EQ(entries(), Rows{"LONGFILENAME.ZEL|ZEL|ALIAS|0|10"});
+    EXPECT_EQ(zs::entries(bld.program), Rows{"LONGFILENAME.ZEL|ZEL|ALIAS|0|10"});
 }
 
 TEST_F(InputLists, BldEntries) {
@@ -173,7 +174,7 @@ TEST_F(InputLists, BldEntries) {
     fake.add_file("RUN.ZEL", "");
     fake.add_file("SRC\\SUB.ZEL", "");
     fake.add_file("lib\\UTIL.ZEL", "");
-    source_paths = {"Other", "lib"};
+    settings.source_paths = {"Other", "lib"};
     read(INPUT_BLD, "PROJ.BLD",
          "  main ob3 start   ! the header is never an entry\n"
          "MAIN OB3 START ! the program\n"
@@ -186,7 +187,7 @@ TEST_F(InputLists, BldEntries) {
          "NOEXT\n"
          "RUN ZELX\n");
 
-    EXPECT_EQ(list_headers[0], "  MAIN OB3 START   ! THE HEADER IS NEVER AN ENTRY");
+    EXPECT_EQ(program.sources.headers[0], "  MAIN OB3 START   ! THE HEADER IS NEVER AN ENTRY");
     EXPECT_EQ(fake.out,
               "Error PROJ.BLD 8: Could not open file 'GONE.ZEL'\n"
               "Error PROJ.BLD 9: No extension given for file 'NOEXT.'\n");
@@ -200,41 +201,36 @@ TEST_F(InputLists, BldEntries) {
 TEST_F(InputLists, BldObjectsStandForTheChosenSourceKind) {
     fake.add_file("MAIN.ZEL", "");
     fake.add_file("MAIN.PPO", "");
-    source_kind = SOURCE_PPO;
+    settings.source_kind = SOURCE_PPO;
     read(INPUT_BLD, "PROJ.BLD", "HEADER\nMAIN OB3\nSUB OB3\n");
     EXPECT_EQ(fake.out, "Error PROJ.BLD 3: Could not open file 'SUB.PPO'\n");
     EXPECT_EQ(entries(), Rows{"MAIN.PPO|PPO||0|10"});
 }
 
 TEST_F(InputLists, EntriesAreAppendedAtTheEndAfterOthersRelinkTheList) {
-    inp_add_source(0, "ZEL", "A.ZEL", "");
+    inp_add_source(program, 0, "ZEL", "A.ZEL", "");
     // The report phase puts entries at the front and re-links the list.
-    SourceFile* front = inp_new_source();
+    SourceFile* front = program.sources.new_entry();
     front->path = "FRONT.ZEL";
-    front->next = source_files;
-    source_files = front;
-    inp_add_source(1, "ZELLY", "B.ZEL", "ALIAS_OF_FOURTEEN");
+    front->next = program.sources.first;
+    program.sources.first = front;
+    inp_add_source(program, 1, "ZELLY", "B.ZEL", "ALIAS_OF_FOURTEEN");
     EXPECT_EQ(entries(),
               (Rows{"FRONT.ZEL|||0|0", "A.ZEL|ZEL||0|10", "B.ZEL|ZELL|ALIAS_OF_FOUR|1|10"}));
 }
 
 TEST_F(InputLists, OnlyZelAndPpoEntriesAreSource) {
-    EXPECT_TRUE(inp_is_source(inp_add_source(0, "zel", "a.zel", "")));
-    EXPECT_TRUE(inp_is_source(inp_add_source(0, "PpO", "B.PPO", "")));
-    EXPECT_FALSE(inp_is_source(inp_add_source(0, "ZELL", "C.ZELL", "")));
-    EXPECT_FALSE(inp_is_source(inp_add_source(0, "OB3", "D.OB3", "")));
+    EXPECT_TRUE(inp_is_source(inp_add_source(program, 0, "zel", "a.zel", "")));
+    EXPECT_TRUE(inp_is_source(inp_add_source(program, 0, "PpO", "B.PPO", "")));
+    EXPECT_FALSE(inp_is_source(inp_add_source(program, 0, "ZELL", "C.ZELL", "")));
+    EXPECT_FALSE(inp_is_source(inp_add_source(program, 0, "OB3", "D.OB3", "")));
 }
 
 TEST_F(InputLists, ExhaustedMemoryEndsTheRun) {
     fake.fail_allocation_at(1);
-    try {
-        inp_add_source(0, "ZEL", "A.ZEL", "");
-        ADD_FAILURE() << "the run goes on";
-    } catch (const ExitRequest& exit) {
-        EXPECT_EQ(exit.status, 2);
-    }
+    EXPECT_THROW(inp_add_source(program, 0, "ZEL", "A.ZEL", ""), FatalError) << "the run goes on";
     EXPECT_EQ(fake.out, "Error: Insufficent memory to continue\n\n");
-    EXPECT_EQ(source_files, nullptr);
+    EXPECT_EQ(program.sources.first, nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 namespace zs {
 
+class Host;
+
 /// Status of a successful table operation (the preprocessor's PP_OK).
 inline constexpr int HASH_OK = -2;
 /// Status when the heap is exhausted (the preprocessor's -10109).
@@ -26,6 +28,7 @@ struct HashLink {
 };
 
 struct HashTable {
+    Host* host = nullptr;         // whose heap holds the table and its blocks
     HashLink* buckets = nullptr;  // bucket anchors, valid where `used_buckets` says so
     // One bit per bucket, set once the bucket has held an entry. Only those
     // anchors are set up and visited, so making, walking and releasing a
@@ -50,7 +53,7 @@ struct HashTable {
 /// Creates a table whose bucket count is the smallest power of two that is
 /// at least `bucket_hint` and at least 32. Returns HASH_OK, or
 /// HASH_NO_MEMORY (hint above 16384, or no memory; `*table` then null).
-int txt_hash_create(HashTable** table, std::size_t data_size, unsigned bucket_hint,
+int txt_hash_create(Host& host, HashTable** table, std::size_t data_size, unsigned bucket_hint,
                     unsigned entries_per_block);
 /// False when no entry can be named `name` (see HashTable::first_bytes):
 /// a test cheap enough to make, inline, before every lookup of a name that

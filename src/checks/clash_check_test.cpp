@@ -1,52 +1,50 @@
-#include "driver/clash_check.h"
+#include "checks/clash_check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "base/console_printer.h"
+#include "base/diagnostics.h"
 #include "model/model.h"
+#include "model/program.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
+#include "test_support.h"
 
 namespace zs {
 namespace {
 
-// A hand-built model: procedures are created oldest first, so the last one
-// made is the head of `procedure_list`.
-class ClashCheck : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        mdl_reset();
-        diag_reset();
-        settings_reset();
-        mdl_create_name_arena();
-    }
-    void TearDown() override {
-        mdl_reset();
-        diag_reset();
-        settings_reset();
-    }
+// A hand-built model on a program of its own: procedures are created oldest
+// first, so the last one made is the head of `procedure_list`.
+struct ClashModel {
+    ClashModel() { mdl_create_name_arena(program); }
 
     Procedure* procedure(const char* name, const char* file) {
-        return mdl_new_procedure(name, mdl_intern_name(file), 1);
+        return mdl_new_procedure(program, name, mdl_intern_name(program, file), 1);
     }
     Variable* global(Procedure* p, const char* name, std::uint16_t type, const char* file,
                      std::int32_t line) {
-        Variable* v =
-            mdl_new_variable(p->declarations_arena, name, type, mdl_intern_name(file), line);
-        mdl_add_global(p, v);
+        Variable* v = mdl_new_variable(program, p->declarations_arena, name, type,
+                                       mdl_intern_name(program, file), line);
+        mdl_add_global(program.model, p, v);
         return v;
     }
     Variable* local(Procedure* p, const char* name, std::uint16_t type, std::int32_t line) {
-        Variable* v = mdl_new_variable(p->locals_arena, name, type, p->file, line);
+        Variable* v = mdl_new_variable(program, p->locals_arena, name, type, p->file, line);
         mdl_add_local(p, v);
         return v;
     }
+    Variable* find_global(const char* name) { return mdl_find_global(program.model, name); }
 
     FakeHost fake;
-    ScopedHost scope{&fake};
+    ProgramState state{fake};
+    Settings& settings = state.settings;
+    Diagnostics& diag = state.diag;
+    Program& program = state.program;
 };
+
+class ClashCheck : public ::testing::Test, protected ClashModel {};
 
 TEST_F(ClashCheck, DuplicateOfSameKindIsDiscardedSilentlyWithoutRigorousGlobals) {
     Procedure* main = procedure("MAIN:", "MAIN.ZEL");
@@ -55,17 +53,17 @@ TEST_F(ClashCheck, DuplicateOfSameKindIsDiscardedSilentlyWithoutRigorousGlobals)
     // The used flag is not part of the comparison.
     Variable* dropped = global(sub, "G%", TYPE_INTEGER | TYPE_USED, "SUB.ZEL", 3);
 
-    drv_check_global_clashes();
+    chk_global_clashes(program);
 
     EXPECT_EQ(fake.out, "");
-    EXPECT_EQ(error_count, 0u);
+    EXPECT_EQ(diag.error_count, 0u);
     EXPECT_EQ(dropped->type, TYPE_DISCARDED);
     EXPECT_EQ(kept->type, TYPE_INTEGER);
-    EXPECT_EQ(mdl_find_global("G%"), kept);
+    EXPECT_EQ(find_global("G%"), kept);
 }
 
 TEST_F(ClashCheck, ThreeDeclarationsWithRigorousGlobalsLeaveTheOldestInForce) {
-    rigorous_globals = 1;
+    settings.rigorous_globals = 1;
     Procedure* first = procedure("A:", "A.ZEL");
     Variable* oldest = global(first, "G$", TYPE_STRING, "A.ZEL", 4);
     Procedure* second = procedure("B:", "B.ZEL");
@@ -74,14 +72,14 @@ TEST_F(ClashCheck, ThreeDeclarationsWithRigorousGlobalsLeaveTheOldestInForce) {
     global(third, "X", TYPE_FLOAT, "C.ZEL", 2);
     global(third, "G$", TYPE_STRING, "C.ZEL", 6);
 
-    drv_check_global_clashes();
+    chk_global_clashes(program);
 
     // Newest procedure first; each at its own declaration.
     EXPECT_EQ(fake.out,
               "Error C.ZEL 6: Duplicated global G$\n"
               "Error B.ZEL 5: Duplicated global G$\n");
-    EXPECT_EQ(error_count, 2u);
-    EXPECT_EQ(mdl_find_global("G$"), oldest);
+    EXPECT_EQ(diag.error_count, 2u);
+    EXPECT_EQ(find_global("G$"), oldest);
     EXPECT_EQ(oldest->type, TYPE_STRING);
 }
 
@@ -93,7 +91,7 @@ TEST_F(ClashCheck, ArrayAgainstNonArrayIsAnErrorAtTheDeclarationsOwnFile) {
     Procedure* sub = procedure("SUB:", "SUB.ZEL");
     Variable* from_header = global(sub, "T%", TYPE_INTEGER, "DEFS.H", 40000);
 
-    drv_check_global_clashes();
+    chk_global_clashes(program);
 
     EXPECT_EQ(fake.out, "Error DEFS.H 40000: Global T% defined as both an array and a non-array\n");
     EXPECT_EQ(from_header->type, TYPE_DISCARDED);
@@ -115,65 +113,29 @@ TEST_F(ClashCheck, LocalsNamedLikeGlobals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        mdl_reset();
-        diag_reset();
-        fake.out.clear();
-        mdl_create_name_arena();
-        Procedure* main = procedure("MAIN:", "MAIN.ZEL");
-        global(main, "X", c.global_type, "MAIN.ZEL", 2);
-        Procedure* sub = procedure("SUB:", "SUB.ZEL");
-        Variable* x = local(sub, "X", c.local_type, 7);
+        ClashModel m;
+        Procedure* main = m.procedure("MAIN:", "MAIN.ZEL");
+        m.global(main, "X", c.global_type, "MAIN.ZEL", 2);
+        Procedure* sub = m.procedure("SUB:", "SUB.ZEL");
+        Variable* x = m.local(sub, "X", c.local_type, 7);
 
-        drv_check_global_clashes();
+        chk_global_clashes(m.program);
 
-        EXPECT_EQ(fake.out, c.message);
-        EXPECT_EQ(warning_count, 1u);
+        EXPECT_EQ(m.fake.out, c.message);
+        EXPECT_EQ(m.diag.warning_count, 1u);
         EXPECT_EQ(x->type, c.local_type) << "locals are not marked";
     }
 }
 
 TEST_F(ClashCheck, LocalsAreNotComparedWhileWarningsAreOff) {
-    warnings_enabled = 0;
+    settings.warnings_enabled = 0;
     Procedure* main = procedure("MAIN:", "MAIN.ZEL");
     global(main, "X", TYPE_FLOAT, "MAIN.ZEL", 2);
     local(procedure("SUB:", "SUB.ZEL"), "X", TYPE_FLOAT, 3);
 
-    drv_check_global_clashes();
+    chk_global_clashes(program);
 
     EXPECT_EQ(fake.out, "");
-}
-
-TEST_F(ClashCheck, CompatibilityReportListsTheMachinesLeftInTheMask) {
-    const std::string heading =
-        "\n   The ZEL in this code is compatible with the following machines:\n";
-    struct Case {
-        std::int16_t mask;
-        std::string lines;
-    };
-    const Case cases[] = {
-        {0x30,
-         "      Varnel KORO Machines with ZEL /w (ZEL with WIMP)\n"
-         "      Varnel KORO Machines with ZEL /wa (ZEL /w for Vexel 7)\n"},
-        {0x03,
-         "      Varnel Handrel QV or JW\n"
-         "      Varnel Handrel NJ or NJX\n"},
-        {0xFF,
-         "      Varnel Handrel QV or JW\n"
-         "      Varnel Handrel NJ or NJX\n"
-         "      Varnel KORO Machines with standard DK ZEL\n"
-         "      Varnel KORO Machines with ZEL /g (ZEL with graphics)\n"
-         "      Varnel KORO Machines with ZEL /w (ZEL with WIMP)\n"
-         "      Varnel KORO Machines with ZEL /wa (ZEL /w for Vexel 7)\n"},
-        {0x30 & 0x03, "      No compatible machine found\n"},
-        {0xC0, "      No compatible machine found\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mask);
-        fake.out.clear();
-        machine_mask = c.mask;
-        drv_print_compatibility();
-        EXPECT_EQ(fake.out, heading + c.lines);
-    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 // read through the preprocessor, so comments, macros, includes and
 // conditionals work in them as in source.
 //
-// `source_files` keeps the order in which the inputs name the files; later
+// The source list keeps the order in which the inputs name the files; later
 // phases append to it (modules named by LOADM) and the report phase adds
 // entries at the front and sorts it.
 #pragma once
@@ -15,11 +15,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace zs {
 
+class Host;
+class Program;
 struct Preprocessor;
 struct Procedure;
+struct Settings;
 
 /// Order count of an entry whose extension is exactly "BIN".
 inline constexpr std::uint16_t BIN_THRESHOLD = 30000;
@@ -35,7 +39,7 @@ inline constexpr std::size_t SOURCE_ALIAS_MAX = 13;
 /// Room of an extension: 4 characters and a terminator.
 inline constexpr std::size_t SOURCE_EXTENSION_SIZE = 5;
 
-/// One entry of `source_files`; a heap block of its own, never released
+/// One entry of the source list; a heap block of its own, never released
 /// before the end of the run.
 struct SourceFile {
     /// The path as it will be opened, held whole; upper case except for a
@@ -54,41 +58,64 @@ struct SourceFile {
     SourceFile* next = nullptr;
 };
 
-/// The first entry; entries are appended at the end.
-extern SourceFile* source_files;
-/// The header line of each BLD input (empty for other formats).
-extern std::string list_headers[2];
+/// The source files of a run, in list order, and the header line of each
+/// BLD input (empty for other formats). Owns its entries.
+class SourceList {
+  public:
+    explicit SourceList(Host& host) : host_(host) {}
+    ~SourceList();
+    SourceList(const SourceList&) = delete;
+    SourceList& operator=(const SourceList&) = delete;
 
-/// Reads every input file of `input_files` in order (a flag line of the
-/// first list may add the second). Findings go to the diagnostics.
-void inp_read_lists();
+    /// The first entry; entries are appended at the end.
+    SourceFile* first = nullptr;
+    std::string headers[2];
+
+    /// A blank entry from the heap, in no order yet: the caller links it
+    /// into the chain from `first` at once (the list releases what that
+    /// chain holds). Null when memory is exhausted.
+    SourceFile* new_entry();
+    /// Links an entry made by `new_entry` in at the end.
+    void append(SourceFile* entry);
+    /// True when an entry has this path in any letter case (DOS paths name
+    /// the same file in any case; opening a file upper-cases its entry's
+    /// path in place). Linear over all lookups: entries appended since the
+    /// last look are taken in, and a list with another head is indexed anew.
+    bool holds_path(std::string_view path);
+
+  private:
+    Host& host_;
+    SourceFile* tail_ = nullptr;  // the last entry appended; may no longer be the end
+    std::unordered_set<std::string> paths_;
+    const SourceFile* paths_head_ = nullptr;
+    const SourceFile* paths_last_ = nullptr;
+};
+
+/// Reads every input file of the settings' input files in order (a flag
+/// line of the first list may add the second). Findings go to the
+/// diagnostics.
+void inp_read_lists(Program& program);
 
 /// The extension of a source file of the chosen kind: "ZEL" with -fzel,
 /// "PPO" with -fppo (a module input, an OB3 or ZOB object, a LOADM name).
-const char* inp_source_extension();
+const char* inp_source_extension(const Settings& settings);
 /// The default extension of an input file in the input format in force:
 /// "OLL", "BLD", or for a module the source extension.
-const char* inp_input_extension();
+const char* inp_input_extension(const Settings& settings);
 
 /// Reads the lines of an opened OLL list for input `list_index`.
-void inp_read_oll(Preprocessor* pp, std::uint16_t list_index);
+void inp_read_oll(Program& program, Preprocessor* pp, std::uint16_t list_index);
 /// Reads the lines of an opened BLD list for input `list_index`.
-void inp_read_bld(Preprocessor* pp, std::uint16_t list_index);
+void inp_read_bld(Program& program, Preprocessor* pp, std::uint16_t list_index);
 
 /// Appends an entry: the path and alias (cut to 13) copied, at most 4
 /// characters of the extension, the order count from the extension.
 /// Error 200 (fatal, unpositioned) when memory is exhausted.
-SourceFile* inp_add_source(std::uint16_t list_index, std::string_view extension,
+SourceFile* inp_add_source(Program& program, std::uint16_t list_index, std::string_view extension,
                            std::string_view path, std::string_view alias);
-
-/// A blank entry from the heap, in no list; null when memory is exhausted.
-SourceFile* inp_new_source();
 
 /// True when the entry's extension is "ZEL" or "PPO" in any letter case:
 /// only those files are read as source.
 bool inp_is_source(const SourceFile* entry);
-
-/// Releases every entry and empties the headers (tests only).
-void inp_reset();
 
 }  // namespace zs

@@ -1,7 +1,7 @@
 // The input list readers. Every input file goes through a fresh
 // preprocessor; each line it delivers either names a source file (or, in
 // an OLL list, a wildcard pattern or a "ZS:" flag line) and becomes an
-// entry at the end of `source_files`. The default extension of an input
+// entry at the end of the source list. The default extension of an input
 // name and the reader used follow the settings as they stand when that
 // input is reached, so a flag line of the first list can change how the
 // second is read.
@@ -10,14 +10,15 @@
 // directory longer than 99, a BLD name longer than 13) the text is held
 // whole: cutting would turn a valid entry into a wrong or missing file. The
 // name part of an OLL line is tested as the 13-character name it is.
-#include "options/input_lists.h"
+#include "model/input_lists.h"
 
 #include <new>
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "driver/message_codes.h"
-#include "driver/text.h"
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
+#include "base/text.h"
+#include "model/program.h"
 #include "options/flag_parser.h"
 #include "options/settings.h"
 #include "platform/host.h"
@@ -25,15 +26,7 @@
 
 namespace zs {
 
-SourceFile* source_files = nullptr;
-std::string list_headers[2];
-
 namespace {
-
-// The last entry appended, so that appending stays O(1). Others put entries
-// at the front or re-link the list, so it may no longer be the end: it is
-// then walked forward from, as it is still in the list.
-SourceFile* source_files_tail = nullptr;
 
 // Work buffer of an input name and the longest input name with its default.
 constexpr std::size_t INPUT_NAME_MAX = 199;
@@ -78,27 +71,27 @@ bool is_flag_line(const char* p) {
 
 // Every normal file matching the pattern, in the order the search returns
 // them; a name without a dot is no source file and is passed over.
-void add_wildcard_matches(std::uint16_t list_index, const std::string& pattern,
+void add_wildcard_matches(Program& program, std::uint16_t list_index, const std::string& pattern,
                           const std::string& directory) {
-    for (const DirEntry& found : host().find_files(pattern)) {
+    for (const DirEntry& found : program.host.find_files(pattern)) {
         if ((found.attributes & SKIPPED_ATTRIBUTES) != 0)
             continue;
         const std::size_t dot = found.name.find('.');
         if (dot == std::string::npos)
             continue;
-        inp_add_source(list_index, std::string_view(found.name).substr(dot + 1),
+        inp_add_source(program, list_index, std::string_view(found.name).substr(dot + 1),
                        directory + found.name, "");
     }
 }
 
 // The first path under which a BLD source file opens: where the line puts
 // it, else each -d directory with a '\' and the name. Empty if none opens.
-std::string find_bld_source(const std::string& path, const std::string& name) {
-    if (host().file_exists(path))
+std::string find_bld_source(Program& program, const std::string& path, const std::string& name) {
+    if (program.host.file_exists(path))
         return path;
-    for (const std::string& directory : source_paths) {
+    for (const std::string& directory : program.settings.source_paths) {
         std::string candidate = directory + "\\" + name;
-        if (host().file_exists(candidate))
+        if (program.host.file_exists(candidate))
             return candidate;
     }
     return std::string();
@@ -106,53 +99,52 @@ std::string find_bld_source(const std::string& path, const std::string& name) {
 
 }  // namespace
 
-const char* inp_source_extension() {
-    return source_kind == SOURCE_ZEL ? "ZEL" : "PPO";
+const char* inp_source_extension(const Settings& settings) {
+    return settings.source_kind == SOURCE_ZEL ? "ZEL" : "PPO";
 }
 
-const char* inp_input_extension() {
-    if (input_format == INPUT_BLD)
+const char* inp_input_extension(const Settings& settings) {
+    if (settings.input_format == INPUT_BLD)
         return "BLD";
-    if (input_format == INPUT_MODULE)
-        return inp_source_extension();
+    if (settings.input_format == INPUT_MODULE)
+        return inp_source_extension(settings);
     return "OLL";
 }
 
 // Inputs are counted afresh on each turn: a flag line of the first list
 // may add the second input file, which is then read too. The name is
 // copied first, as that flag line may grow `input_files`.
-void inp_read_lists() {
-    for (std::size_t i = 0; i < input_files.size() && i < 2; ++i) {
+void inp_read_lists(Program& program) {
+    Settings& settings = program.settings;
+    for (std::size_t i = 0; i < settings.input_files.size() && i < 2; ++i) {
         const auto list_index = static_cast<std::uint16_t>(i);
-        list_headers[i].clear();
-        txt_upper(input_files[i]);
-        std::string name = input_files[i].substr(0, INPUT_NAME_MAX);
+        program.sources.headers[i].clear();
+        txt_upper(settings.input_files[i]);
+        std::string name = settings.input_files[i].substr(0, INPUT_NAME_MAX);
 
-        const char* extension = inp_input_extension();
+        const char* extension = inp_input_extension(settings);
         txt_default_extension(name, extension, INPUT_PATH_LIMIT);
 
-        if (input_format == INPUT_MODULE) {
+        if (settings.input_format == INPUT_MODULE) {
             // Every module is an entry of input 0: it is the source itself.
-            inp_add_source(0, extension, name, "");
+            inp_add_source(program, 0, extension, name, "");
             continue;
         }
 
-        Preprocessor* pp = nullptr;
-        if (pp_open(name, false, true, true, false, diag_callback, &pp) != PP_OK)
+        PpReader reader;
+        if (reader.open(program.host, name, program.pp_options(), program) != PP_OK)
             continue;
-        pp_apply_options(pp);
-        if (input_format == INPUT_BLD)
-            inp_read_bld(pp, list_index);
+        if (settings.input_format == INPUT_BLD)
+            inp_read_bld(program, reader.get(), list_index);
         else
-            inp_read_oll(pp, list_index);
-        pp_close(pp);
+            inp_read_oll(program, reader.get(), list_index);
     }
 }
 
 // Lines keep their case until the flag lines are taken out, as flag names
 // are case-sensitive. An entry's existence is not tested: only wildcard
 // patterns touch the directory.
-void inp_read_oll(Preprocessor* pp, std::uint16_t list_index) {
+void inp_read_oll(Program& program, Preprocessor* pp, std::uint16_t list_index) {
     char line[PP_LINE_SIZE];
     while (pp_read_source_line(pp, line, PP_KEEP_CASE) == PP_OK) {
         const char* p = txt_skip_space(line);
@@ -161,7 +153,8 @@ void inp_read_oll(Preprocessor* pp, std::uint16_t list_index) {
         if (is_flag_line(p)) {
             // Errors are reported and counted by the parser; a help flag
             // here does nothing.
-            cmd_parse_string(p + 3, "-", switch_flags, text_flags, diag_callback);
+            SettingsFlags flags(program.settings);
+            cmd_parse_string(p + 3, "-", flags.switches.data(), flags.texts.data(), program.diag);
             continue;
         }
         std::string entry(p);
@@ -177,7 +170,7 @@ void inp_read_oll(Preprocessor* pp, std::uint16_t list_index) {
         if (cut)
             name.resize(FILE_NAME_MAX);
         if (name.find_first_of("*?") != std::string::npos) {
-            add_wildcard_matches(list_index, entry, directory);
+            add_wildcard_matches(program, list_index, entry, directory);
             continue;
         }
         // A cut that ends right after the dot leaves no extension: such an
@@ -185,10 +178,10 @@ void inp_read_oll(Preprocessor* pp, std::uint16_t list_index) {
         // without an extension.
         const std::size_t dot = name.find('.');
         if (dot == std::string::npos || (cut && dot + 1 == name.size())) {
-            diag_report(MSG_NO_EXTENSION, pp, name.c_str());
+            program.diag.report(MSG_NO_EXTENSION, pp_position(pp), name.c_str());
             continue;
         }
-        inp_add_source(list_index, std::string_view(name).substr(dot + 1), entry, "");
+        inp_add_source(program, list_index, std::string_view(name).substr(dot + 1), entry, "");
     }
 }
 
@@ -196,11 +189,11 @@ void inp_read_oll(Preprocessor* pp, std::uint16_t list_index) {
 // line is "file extension [alias]" up to a '!' comment; an OB3 object
 // stands for its source of the chosen kind. Source files must exist here
 // or in a -d directory; other files are taken on trust.
-void inp_read_bld(Preprocessor* pp, std::uint16_t list_index) {
+void inp_read_bld(Program& program, Preprocessor* pp, std::uint16_t list_index) {
     char line[PP_LINE_SIZE];
     if (pp_read_source_line(pp, line, PP_UPPER_CASE) != PP_OK)
         return;
-    list_headers[list_index] = std::string(line).substr(0, LIST_HEADER_MAX);
+    program.sources.headers[list_index] = std::string(line).substr(0, LIST_HEADER_MAX);
 
     while (pp_read_source_line(pp, line, PP_UPPER_CASE) == PP_OK) {
         std::string text(line);
@@ -220,42 +213,86 @@ void inp_read_bld(Preprocessor* pp, std::uint16_t list_index) {
         name += '.';
         name += extension;
         if (extension.empty()) {
-            diag_report(MSG_NO_EXTENSION, pp, name.c_str());
+            program.diag.report(MSG_NO_EXTENSION, pp_position(pp), name.c_str());
             continue;
         }
 
         const std::size_t dot = name.find('.');
         if (name.compare(dot, std::string::npos, ".OB3") == 0)
-            name.replace(dot + 1, std::string::npos, inp_source_extension());
+            name.replace(dot + 1, std::string::npos, inp_source_extension(program.settings));
         std::string path = directory + name;
 
         const std::string_view from_dot = std::string_view(name).substr(dot);
         if (from_dot == ".ZEL" || from_dot == ".PPO") {
-            path = find_bld_source(path, name);
+            path = find_bld_source(program, path, name);
             if (path.empty()) {
-                diag_report(MSG_CANNOT_OPEN, pp, name.c_str());
+                program.diag.report(MSG_CANNOT_OPEN, pp_position(pp), name.c_str());
                 continue;
             }
         }
-        inp_add_source(list_index, std::string_view(name).substr(dot + 1), path, alias);
+        inp_add_source(program, list_index, std::string_view(name).substr(dot + 1), path, alias);
     }
 }
 
-SourceFile* inp_new_source() {
-    void* block = plat_alloc(sizeof(SourceFile));
+SourceList::~SourceList() {
+    SourceFile* entry = first;
+    while (entry != nullptr) {
+        SourceFile* next = entry->next;
+        entry->~SourceFile();
+        host_.release(entry);
+        entry = next;
+    }
+}
+
+SourceFile* SourceList::new_entry() {
+    void* block = host_.allocate(sizeof(SourceFile));
     if (block == nullptr)
         return nullptr;
     return new (block) SourceFile();
 }
 
+// Appending stays O(1) through the last entry appended. Others put entries
+// at the front or re-link the list, so it may no longer be the end: it is
+// then walked forward from, as it is still in the list.
+void SourceList::append(SourceFile* entry) {
+    if (first == nullptr) {
+        first = entry;
+    } else {
+        SourceFile* last = tail_ != nullptr ? tail_ : first;
+        while (last->next != nullptr)
+            last = last->next;
+        last->next = entry;
+    }
+    tail_ = entry;
+}
+
+bool SourceList::holds_path(std::string_view path) {
+    auto key = [](std::string_view p) {
+        std::string upper(p);
+        txt_upper(upper);
+        return upper;
+    };
+    if (paths_head_ != first) {
+        paths_.clear();
+        paths_head_ = first;
+        paths_last_ = nullptr;
+    }
+    const SourceFile* entry = paths_last_ != nullptr ? paths_last_->next : first;
+    for (; entry != nullptr; entry = entry->next) {
+        paths_.insert(key(entry->path));
+        paths_last_ = entry;
+    }
+    return paths_.count(key(path)) != 0;
+}
+
 // The order count is fixed at creation: BIN files rank at BIN_THRESHOLD,
 // everything else at the -T threshold in force now; the report phase
 // replaces it for files that declare procedures.
-SourceFile* inp_add_source(std::uint16_t list_index, std::string_view extension,
+SourceFile* inp_add_source(Program& program, std::uint16_t list_index, std::string_view extension,
                            std::string_view path, std::string_view alias) {
-    SourceFile* entry = inp_new_source();
+    SourceFile* entry = program.sources.new_entry();
     if (entry == nullptr) {
-        diag_report(MSG_NO_MEMORY, nullptr);
+        program.diag.report(MSG_NO_MEMORY, Position{});  // fatal: does not return
         return nullptr;
     }
     entry->path = std::string(path);
@@ -264,17 +301,8 @@ SourceFile* inp_add_source(std::uint16_t list_index, std::string_view extension,
     entry->list_index = list_index;
     entry->order_count = std::string_view(entry->extension) == "BIN"
                              ? BIN_THRESHOLD
-                             : static_cast<std::uint16_t>(odb_threshold);
-
-    if (source_files == nullptr) {
-        source_files = entry;
-    } else {
-        SourceFile* last = source_files_tail != nullptr ? source_files_tail : source_files;
-        while (last->next != nullptr)
-            last = last->next;
-        last->next = entry;
-    }
-    source_files_tail = entry;
+                             : static_cast<std::uint16_t>(program.settings.odb_threshold);
+    program.sources.append(entry);
     return entry;
 }
 
@@ -282,20 +310,6 @@ bool inp_is_source(const SourceFile* entry) {
     std::string extension(entry->extension);
     txt_upper(extension);
     return extension == "ZEL" || extension == "PPO";
-}
-
-void inp_reset() {
-    SourceFile* entry = source_files;
-    while (entry != nullptr) {
-        SourceFile* next = entry->next;
-        entry->~SourceFile();
-        plat_free(entry);
-        entry = next;
-    }
-    source_files = nullptr;
-    source_files_tail = nullptr;
-    list_headers[0].clear();
-    list_headers[1].clear();
 }
 
 }  // namespace zs

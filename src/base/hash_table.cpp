@@ -2,7 +2,7 @@
 // from the host's heap, a block at a time, and removed entries are kept on
 // a free list, so defining and removing short-lived entries costs no heap
 // traffic once a block exists.
-#include "driver/hash_table.h"
+#include "base/hash_table.h"
 
 #include <cstring>
 #include <new>
@@ -39,7 +39,7 @@ HashLink* entry_of(void* data) {
 // Each block starts with its own link in the block list, then the entries.
 bool add_block(HashTable& table) {
     std::size_t bytes = sizeof(HashLink) + table.entry_size * table.entries_per_block;
-    auto* block = static_cast<char*>(plat_alloc(bytes));
+    auto* block = static_cast<char*>(table.host->allocate(bytes));
     if (block == nullptr)
         return false;
     link_append(table.blocks, reinterpret_cast<HashLink*>(block));
@@ -52,7 +52,7 @@ bool add_block(HashTable& table) {
 
 }  // namespace
 
-int txt_hash_create(HashTable** table, std::size_t data_size, unsigned bucket_hint,
+int txt_hash_create(Host& host, HashTable** table, std::size_t data_size, unsigned bucket_hint,
                     unsigned entries_per_block) {
     *table = nullptr;
     if (bucket_hint > HASH_MAX_BUCKETS)
@@ -64,10 +64,11 @@ int txt_hash_create(HashTable** table, std::size_t data_size, unsigned bucket_hi
     // heap block.
     const std::size_t words = (count + 63) / 64;
     void* raw =
-        plat_alloc(sizeof(HashTable) + count * sizeof(HashLink) + words * sizeof(std::uint64_t));
+        host.allocate(sizeof(HashTable) + count * sizeof(HashLink) + words * sizeof(std::uint64_t));
     if (raw == nullptr)
         return HASH_NO_MEMORY;
     auto* t = new (raw) HashTable;
+    t->host = &host;
     t->buckets = reinterpret_cast<HashLink*>(static_cast<char*>(raw) + sizeof(HashTable));
     t->used_buckets = reinterpret_cast<std::uint64_t*>(t->buckets + count);
     std::memset(t->used_buckets, 0, words * sizeof(std::uint64_t));
@@ -203,11 +204,12 @@ void txt_hash_destroy(HashTable* table) {
         return;
     for (HashLink* b = table->blocks.next; b != &table->blocks;) {
         HashLink* next = b->next;
-        plat_free(b);
+        table->host->release(b);
         b = next;
     }
+    Host& host = *table->host;
     table->~HashTable();
-    plat_free(table);
+    host.release(table);
 }
 
 }  // namespace zs

@@ -1,4 +1,4 @@
-#include "driver/hash_table.h"
+#include "base/hash_table.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +18,24 @@ struct Entry {
 
 TEST(HashTable, BucketCountFromHint) {
     FakeHost fake;
-    ScopedHost scope(&fake);
     struct Row {
         unsigned hint, buckets;
     } rows[] = {{0, 32}, {32, 32}, {33, 64}, {512, 512}, {16384, 16384}};
     for (const Row& r : rows) {
         HashTable* t = nullptr;
-        ASSERT_EQ(txt_hash_create(&t, sizeof(Entry), r.hint, 4), HASH_OK);
+        ASSERT_EQ(txt_hash_create(fake, &t, sizeof(Entry), r.hint, 4), HASH_OK);
         EXPECT_EQ(t->bucket_count(), r.buckets) << r.hint;
         txt_hash_destroy(t);
     }
     HashTable* t = nullptr;
-    EXPECT_EQ(txt_hash_create(&t, sizeof(Entry), 16385, 4), HASH_NO_MEMORY);
+    EXPECT_EQ(txt_hash_create(fake, &t, sizeof(Entry), 16385, 4), HASH_NO_MEMORY);
     EXPECT_EQ(t, nullptr);
 }
 
 TEST(HashTable, BucketFunctionIsTheWordSumTimes59000) {
     FakeHost fake;
-    ScopedHost scope(&fake);
     HashTable* t = nullptr;
-    ASSERT_EQ(txt_hash_create(&t, sizeof(Entry), 512, 32), HASH_OK);
+    ASSERT_EQ(txt_hash_create(fake, &t, sizeof(Entry), 512, 32), HASH_OK);
     // "AB" is the word 0x4142; for up to 8192 buckets the index is the sum
     // times 7375 modulo the bucket count.
     EXPECT_EQ(txt_hash_bucket(*t, "AB"), (0x4142u * 7375u) % 512u);
@@ -50,9 +48,8 @@ TEST(HashTable, BucketFunctionIsTheWordSumTimes59000) {
 
 TEST(HashTable, InsertFindRemoveReuseAndVisitOrder) {
     FakeHost fake;
-    ScopedHost scope(&fake);
     HashTable* t = nullptr;
-    ASSERT_EQ(txt_hash_create(&t, sizeof(Entry), 32, 1), HASH_OK);
+    ASSERT_EQ(txt_hash_create(fake, &t, sizeof(Entry), 32, 1), HASH_OK);
     void* a = nullptr;
     EXPECT_EQ(txt_hash_insert(*t, "ALPHA", &a), 0);
     EXPECT_EQ(txt_hash_insert(*t, "ALPHA"), 1);
@@ -89,9 +86,8 @@ TEST(HashTable, InsertFindRemoveReuseAndVisitOrder) {
 // hashes them; every name that was inserted must still be found.
 TEST(HashTable, FindsEveryInsertedNameWhateverItsFirstByteAndLength) {
     FakeHost fake;
-    ScopedHost scope(&fake);
     HashTable* t = nullptr;
-    ASSERT_EQ(txt_hash_create(&t, sizeof(Entry), 32, 4), HASH_OK);
+    ASSERT_EQ(txt_hash_create(fake, &t, sizeof(Entry), 32, 4), HASH_OK);
     const std::string names[] = {"",
                                  "A",
                                  "\x7F",
@@ -121,9 +117,8 @@ TEST(HashTable, FindsEveryInsertedNameWhateverItsFirstByteAndLength) {
 // words of buckets, also while it removes the entries it is given.
 TEST(HashTable, WalksEveryEntryOfAWideTableOnceInBucketOrder) {
     FakeHost fake;
-    ScopedHost scope(&fake);
     HashTable* t = nullptr;
-    ASSERT_EQ(txt_hash_create(&t, sizeof(Entry), 512, 32), HASH_OK);
+    ASSERT_EQ(txt_hash_create(fake, &t, sizeof(Entry), 512, 32), HASH_OK);
     EXPECT_EQ(txt_hash_for_each(
                   *t, [](void*, void*) { return 1; }, nullptr),
               0);
@@ -165,9 +160,8 @@ TEST(HashTable, WalksEveryEntryOfAWideTableOnceInBucketOrder) {
 
 TEST(HashTable, NoMemoryForABlock) {
     FakeHost fake;
-    ScopedHost scope(&fake);
     HashTable* t = nullptr;
-    ASSERT_EQ(txt_hash_create(&t, sizeof(Entry), 32, 1), HASH_OK);
+    ASSERT_EQ(txt_hash_create(fake, &t, sizeof(Entry), 32, 1), HASH_OK);
     fake.fail_allocation_at(1);
     EXPECT_EQ(txt_hash_insert(*t, "X"), HASH_NO_MEMORY);
     EXPECT_EQ(txt_hash_find(*t, "X"), nullptr);

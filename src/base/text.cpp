@@ -1,6 +1,6 @@
 // Character classes of the "C" locale as our own table, and the small text
 // and path routines built on them.
-#include "driver/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cstring>

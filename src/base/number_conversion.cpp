@@ -2,7 +2,7 @@
 // each digit against (limit - base) / base, which keeps the arithmetic in
 // range for every base up to 32; so the 16-bit reader accepts at most 32759
 // in base 10.
-#include "options/number_conversion.h"
+#include "base/number_conversion.h"
 
 namespace zs {
 

@@ -82,6 +82,14 @@ void txt_split_path(std::string& directory, std::string& name, std::string& path
 /// longer than `limit`; `path` unchanged).
 int txt_default_extension(std::string& path, std::string_view extension, std::size_t limit);
 
+/// The hash of the hand-made name indexes (FNV-1a, 32 bits).
+constexpr std::uint32_t txt_hash(std::string_view text) {
+    std::uint32_t h = 2166136261u;
+    for (char c : text)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
 /// Bounded copy: at most `size` - 1 bytes of `src` and a NUL into `dst`.
 void txt_copy(char* dst, std::size_t size, std::string_view src);
 

@@ -1,0 +1,32 @@
+// The console printer of findings.
+#include "base/console_printer.h"
+
+namespace zs {
+
+std::string diag_console_line(const Finding& f) {
+    std::string out(f.severity == SEVERITY_WARNING ? "Warning" : "Error");
+    if (f.line == NO_LINE) {
+        out += ": ";
+    } else {
+        out += ' ';
+        out += f.file_name;
+        out += ' ';
+        out += std::to_string(f.line);
+        out += ": ";
+    }
+    out += f.text;
+    out += '\n';
+    if (f.severity == SEVERITY_FATAL)
+        out += '\n';
+    return out;
+}
+
+void ConsolePrinter::finding(const Finding& f) {
+    const std::string line = diag_console_line(f);
+    if (stream_ == Stream::Out)
+        host_.write_out(line);
+    else
+        host_.write_err(line);
+}
+
+}  // namespace zs

@@ -1,0 +1,32 @@
+// The checking phases' shared state.
+#include "model/program.h"
+
+#include "base/message_codes.h"
+
+namespace zs {
+
+Program::Program(Host& h, Diagnostics& d, Settings& s)
+    : host(h), diag(d), settings(s), model(h), sources(h), tokens(h) {}
+
+PpOptions Program::pp_options() const {
+    PpOptions options;
+    options.defines = settings.define_names;
+    options.undefines = settings.undefine_names;
+    options.include_paths = settings.include_paths;
+    return options;
+}
+
+void Program::no_memory() {
+    diag.report(MSG_NO_MEMORY, here());
+    throw FatalError{};  // not reached: error 200 is fatal, and the report throws
+}
+
+void Program::message(int code, int severity, const Position& at, std::string_view text) {
+    diag.message(code, severity, at, text);
+}
+
+void Program::unknown_directive(const Position& at, std::string_view text) {
+    diag.report(MSG_UNKNOWN_DIRECTIVE, at, std::string(text).c_str());
+}
+
+}  // namespace zs

@@ -1,0 +1,67 @@
+// What the checking phases share in one run: the host, the findings, the
+// settings, the source files, the program model, the keyword rules of the
+// target and the tokens of the line being read. The session owns one and
+// hands it to each phase (as lua hands its state to every function); a test
+// makes one over a fake host and throws it away.
+//
+// `reading` is the preprocessor of the source file being read: the position
+// of every message of the passes, the tokenizer and the model, and none
+// (unpositioned) while no source file is open. The program is also the sink
+// of those preprocessors: their messages go to the findings, and an unknown
+// directive becomes warning 100 at its line.
+#pragma once
+
+#include "base/diagnostics.h"
+#include "model/input_lists.h"
+#include "model/keywords.h"
+#include "model/model.h"
+#include "model/tokenizer.h"
+#include "options/settings.h"
+#include "platform/host.h"
+#include "preproc/preprocessor.h"
+
+namespace zs {
+
+class Program : public PpSink {
+  public:
+    Program(Host& host, Diagnostics& diag, Settings& settings);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Host& host;
+    Diagnostics& diag;
+    Settings& settings;
+    Model model;
+    SourceList sources;
+    KeywordRules keywords;
+    TokenLine tokens;
+    const Preprocessor* reading = nullptr;
+
+    /// The position being read, or none.
+    Position here() const { return reading != nullptr ? pp_position(reading) : Position{}; }
+    /// The preprocessor options of every file the checker reads: the -D,
+    /// -U and -I settings as they stand.
+    PpOptions pp_options() const;
+    /// Error 200 at the position being read; does not return.
+    [[noreturn]] void no_memory();
+
+    void message(int code, int severity, const Position& at, std::string_view text) override;
+    void unknown_directive(const Position& at, std::string_view text) override;
+};
+
+/// Makes `reader`'s preprocessor the position of messages while it lives,
+/// and none again afterwards (also when a fatal message unwinds).
+class ReadingScope {
+  public:
+    ReadingScope(Program& program, const PpReader& reader) : program_(program) {
+        program_.reading = reader.get();
+    }
+    ~ReadingScope() { program_.reading = nullptr; }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+  private:
+    Program& program_;
+};
+
+}  // namespace zs
