@@ -6,7 +6,7 @@
 namespace zs {
 
 Program::Program(Host& h, Diagnostics& d, Settings& s)
-    : host(h), diag(d), settings(s), model(h), sources(h), tokens(h) {}
+    : host(h), diag(d), settings(s), model(h), sources(h), tokens(h), recordings(h) {}
 
 PpOptions Program::pp_options() const {
     PpOptions options;

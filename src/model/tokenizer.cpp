@@ -46,18 +46,18 @@ constexpr std::size_t NUMBER_DIGITS_MAX = 10;
 constexpr std::uint16_t TYPE_INVALID = 0;
 
 struct Scanner {
-    Scanner(Program& p, const Preprocessor* position, char* text, int scan_mode)
+    Scanner(Program& p, const Position& position, char* text, int scan_mode)
         : program(p),
           tokens(p.tokens),
           settings(p.settings),
-          pp(position),
+          at(position),
           line(text),
           mode(scan_mode) {}
 
     Program& program;
     TokenLine& tokens;
     Settings& settings;
-    const Preprocessor* pp;
+    const Position& at;
     char* line;
     int mode;
     Token* last = nullptr;
@@ -76,11 +76,11 @@ void narrow_mask(Scanner& s, MachineMask mask) {
     }
 }
 
-// A lexical error at the line's position (none without a preprocessor).
+// A lexical error at the line's position.
 void report(const Scanner& s, int code, ...) {
     va_list args;
     va_start(args, code);
-    s.program.diag.vreport(code, s.pp != nullptr ? pp_position(s.pp) : Position{}, args);
+    s.program.diag.vreport(code, s.at, args);
     va_end(args);
 }
 
@@ -568,7 +568,11 @@ void TokenLine::release() {
 }
 
 void tok_tokenize_line(Program& program, const Preprocessor* pp, char* line, int mode) {
-    Scanner s(program, pp, line, mode);
+    tok_tokenize_line(program, pp != nullptr ? pp_position(pp) : Position{}, line, mode);
+}
+
+void tok_tokenize_line(Program& program, const Position& at, char* line, int mode) {
+    Scanner s(program, at, line, mode);
     s.levels[0] = LEVEL_PAREN;
 
     s.tokens.release();

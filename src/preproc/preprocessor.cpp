@@ -246,14 +246,20 @@ PpReader::~PpReader() {
         return;
     if (std::uncaught_exceptions() > unwinding_at_open_) {
         // The run is ending with a fatal message: release, say nothing more.
-        for (SourceFrame& f : pp_->frames)
-            f.file.reset();
-        pp_->state = 0;
-        release_record(pp_);
-        pp_ = nullptr;
+        abandon();
         return;
     }
     close();
+}
+
+void PpReader::abandon() {
+    if (pp_ == nullptr)
+        return;
+    for (SourceFrame& f : pp_->frames)
+        f.file.reset();
+    pp_->state = 0;
+    release_record(pp_);
+    pp_ = nullptr;
 }
 
 int PpReader::open(Host& host, std::string& name, const PpOptions& options, PpSink& sink) {

@@ -204,6 +204,9 @@ class PpReader {
     /// Closes now, reporting a file that cannot be closed (-10103). Returns
     /// PP_OK or -10103; harmless when closed.
     int close();
+    /// Lets the preprocessor go without closing its files or reporting
+    /// anything: the reading ended at a fatal message. Harmless when closed.
+    void abandon();
 
     bool is_open() const { return pp_ != nullptr; }
     Preprocessor* get() const { return pp_; }
