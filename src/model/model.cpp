@@ -244,8 +244,12 @@ Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedNa
                              std::int32_t line) {
     Host& host = program.host;
     auto* procedure = static_cast<Procedure*>(host.allocate(sizeof(Procedure)));
-    Arena* declarations = procedure != nullptr ? mdl_arena_new(host, ARENA_BLOCK_SIZE) : nullptr;
-    Arena* locals = declarations != nullptr ? mdl_arena_new(host, ARENA_BLOCK_SIZE) : nullptr;
+    Arena* declarations = procedure != nullptr
+                              ? mdl_arena_new(host, ARENA_BLOCK_SIZE, PROCEDURE_ARENA_ROOM)
+                              : nullptr;
+    Arena* locals = declarations != nullptr
+                        ? mdl_arena_new(host, ARENA_BLOCK_SIZE, PROCEDURE_ARENA_ROOM)
+                        : nullptr;
     if (locals == nullptr) {
         mdl_arena_free(declarations);
         host.release_if(procedure);

@@ -56,6 +56,9 @@ inline constexpr std::size_t PROC_NAME_SIZE = 15;
 inline constexpr std::size_t VAR_NAME_SIZE = 14;
 /// Room of an extension name (13 characters and a terminator).
 inline constexpr std::size_t EXT_NAME_SIZE = 14;
+/// Room of the first block of a procedure's Arenas: most procedures hold a
+/// few parameters, locals and calls, and more blocks come as needed.
+inline constexpr std::uint16_t PROCEDURE_ARENA_ROOM = 128;
 /// Longest interned text; longer ones are cut.
 inline constexpr std::size_t INTERNED_NAME_MAX = 255;
 /// Most arguments of a language extension; its list ends with a 0 entry.

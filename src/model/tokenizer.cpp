@@ -44,6 +44,9 @@ constexpr std::int16_t LEVEL_STRING_CALL = -11;
 constexpr std::size_t NUMBER_DIGITS_MAX = 10;
 // Type of a '*' suffix outside extension mode.
 constexpr std::uint16_t TYPE_INVALID = 0;
+// Room of the token arena's blocks: a line of some sixty tokens fits the
+// first, which is kept from line to line.
+constexpr std::uint16_t TOKEN_ARENA_ROOM = 4096;
 
 struct Scanner {
     Scanner(Program& p, const Position& position, char* text, int scan_mode)
@@ -575,11 +578,16 @@ void tok_tokenize_line(Program& program, const Position& at, char* line, int mod
     Scanner s(program, at, line, mode);
     s.levels[0] = LEVEL_PAREN;
 
-    s.tokens.release();
-    s.tokens.arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
-    if (s.tokens.arena == nullptr) {
-        report(s, MSG_NO_MEMORY);
-        return;
+    // The previous line's tokens go; their first block serves this line.
+    s.tokens.first = nullptr;
+    if (s.tokens.arena != nullptr) {
+        mdl_arena_reset(s.tokens.arena);
+    } else {
+        s.tokens.arena = mdl_arena_new(program.host, TOKEN_ARENA_ROOM, TOKEN_ARENA_ROOM);
+        if (s.tokens.arena == nullptr) {
+            report(s, MSG_NO_MEMORY);
+            return;
+        }
     }
 
     char* p = line;

@@ -7,8 +7,8 @@
 // scanned on or ended early, depending on the error.
 //
 // All tokens of a line are carved from the run's token arena, which is
-// released and made anew for every line, so a token never outlives the next
-// line.
+// emptied for every line (its first block kept), so a token never outlives
+// the next line.
 #pragma once
 
 #include <cstdint>
