@@ -43,28 +43,19 @@ void txt_upper(char* text) {
 
 // Over a known length the loop has no NUL test, so the compiler can work
 // on many characters at once.
+// Without a branch per character, so that the compiler can take several at
+// once: clearing bit 5 of a lower-case letter makes it upper case.
 void txt_upper(char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        text[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        const auto c = static_cast<unsigned char>(text[i]);
+        const unsigned lower = static_cast<unsigned char>(c - 'a') < 26 ? 0x20u : 0u;
+        text[i] = static_cast<char>(c & ~lower);
     }
 }
 
 void txt_upper(std::string& text) {
     for (char& c : text)
         c = to_upper(c);
-}
-
-const char* txt_skip_space(const char* text) {
-    while (*text != '\0' && is_space(*text))
-        ++text;
-    return text;
-}
-
-char* txt_skip_space(char* text) {
-    while (*text != '\0' && is_space(*text))
-        ++text;
-    return text;
 }
 
 const char* txt_skip_word(const char* text) {

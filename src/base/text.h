@@ -57,8 +57,16 @@ void txt_upper(char* text, std::size_t length);
 
 /// The first character of `text` that is not of class space (the NUL at
 /// the latest).
-const char* txt_skip_space(const char* text);
-char* txt_skip_space(char* text);
+inline const char* txt_skip_space(const char* text) {
+    while (*text != '\0' && is_space(*text))
+        ++text;
+    return text;
+}
+inline char* txt_skip_space(char* text) {
+    while (*text != '\0' && is_space(*text))
+        ++text;
+    return text;
+}
 /// The first space character of `text`, or its NUL.
 const char* txt_skip_word(const char* text);
 

@@ -15,6 +15,7 @@
 // mixes in raw text rounds the text's size up itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zs {
@@ -51,6 +52,18 @@ Arena* mdl_arena_new(Host& host, std::uint16_t block_size, std::uint16_t first_r
 /// `size` bytes of room, or null when `size` is 0, exceeds the block size or
 /// no new block can be had (the Arena is then unchanged). Reports nothing.
 void* mdl_arena_alloc(Arena* arena, std::uint16_t size);
+
+/// `mdl_arena_alloc` with its common case inline: the newest block has
+/// the room.
+inline void* mdl_arena_carve(Arena* arena, std::uint16_t size) {
+    if (size != 0 && arena->free_position != nullptr &&
+        static_cast<std::size_t>(arena->block_end - arena->free_position) >= size) {
+        char* room = arena->free_position;
+        arena->free_position += size;
+        return room;
+    }
+    return mdl_arena_alloc(arena, size);
+}
 
 /// Releases every block and then the Arena itself; null is ignored.
 void mdl_arena_free(Arena* arena);

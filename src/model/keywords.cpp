@@ -38,10 +38,13 @@ const KeywordEntry* kw_lookup(std::string_view name) {
         const KeywordEntry* row = keyword_slots[i];
         if (row == nullptr)
             return nullptr;
-        if (std::strncmp(row->name, name.data(), name.size()) == 0 &&
-            row->name[name.size()] == '\0') {
+        // Names are a few characters: compared here, with the terminator.
+        const char* n = row->name;
+        std::size_t k = 0;
+        while (k < name.size() && n[k] == name[k])
+            ++k;
+        if (k == name.size() && n[k] == '\0')
             return row;
-        }
     }
 }
 

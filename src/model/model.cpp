@@ -50,12 +50,96 @@ struct GlobalsOfName {
     std::size_t live_from = 0;         // all before it are discarded
 };
 
+// Name -> record for the names of procedures and extensions, which are
+// short: open addressing with the name in the slot, so that a lookup in a
+// table of many thousand names reads one slot (most lookups are of names
+// that are there: every call in every body). Kept at most half full.
+template <typename Record>
+class ShortNameIndex {
+  public:
+    static constexpr std::size_t NAME_ROOM = 16;
+
+    Record* find(std::string_view name) const {
+        if (slots_.empty() || name.size() > NAME_ROOM)
+            return nullptr;
+        const std::uint32_t hash = txt_hash(name);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.record == nullptr)
+                return nullptr;
+            if (s.hash == hash && s.length == name.size() &&
+                std::memcmp(s.name, name.data(), name.size()) == 0)
+                return s.record;
+        }
+    }
+
+    // `name` is the record's own (at most NAME_ROOM characters).
+    void assign(std::string_view name, Record* record) {
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        const std::uint32_t hash = txt_hash(name);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.record == nullptr) {
+                s = Slot{};
+                s.hash = hash;
+                s.length = static_cast<std::uint8_t>(name.size());
+                std::memcpy(s.name, name.data(), name.size());
+                s.record = record;
+                ++count_;
+                return;
+            }
+            if (s.hash == hash && s.length == name.size() &&
+                std::memcmp(s.name, name.data(), name.size()) == 0) {
+                s.record = record;
+                return;
+            }
+        }
+    }
+
+    void clear() {
+        slots_.clear();
+        count_ = 0;
+    }
+
+  private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint8_t length = 0;
+        char name[NAME_ROOM] = {};
+        Record* record = nullptr;
+    };
+
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.record == nullptr)
+                continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].record != nullptr)
+                i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+static_assert(PROC_NAME_SIZE - 1 <= ShortNameIndex<Procedure>::NAME_ROOM &&
+              EXT_NAME_SIZE - 1 <= ShortNameIndex<LanguageExtension>::NAME_ROOM);
+
 }  // namespace
 
 struct ModelIndex {
-    NameMap<Procedure*> procedures;
+    ShortNameIndex<Procedure> procedures;
     Procedure* procedures_head = nullptr;
-    NameMap<LanguageExtension*> extensions;
+    ShortNameIndex<LanguageExtension> extensions;
     LanguageExtension* extensions_head = nullptr;
     std::unordered_map<std::string_view, InternedName*> names;
     InternedName* names_head = nullptr;
@@ -70,7 +154,7 @@ namespace {
 // records in front of the remembered head are taken in oldest first, so a
 // newer record of the same name replaces an older one.
 template <typename Record>
-void sync_front_index(NameMap<Record*>& map, Record*& seen_head, Record* head) {
+void sync_front_index(ShortNameIndex<Record>& map, Record*& seen_head, Record* head) {
     if (head == seen_head)
         return;
     std::vector<Record*> fresh;
@@ -82,7 +166,7 @@ void sync_front_index(NameMap<Record*>& map, Record*& seen_head, Record* head) {
     if (record == nullptr && seen_head != nullptr)
         map.clear();  // list replaced
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-        map.insert_or_assign(std::string((*it)->name), *it);
+        map.assign(std::string_view((*it)->name), *it);
     }
     seen_head = head;
 }
@@ -327,8 +411,7 @@ void mdl_release_declarations(Model& model, Procedure* procedure) {
 Procedure* mdl_find_procedure(Model& model, std::string_view name) {
     ModelIndex& index = model.index();
     sync_front_index(index.procedures, index.procedures_head, model.procedure_list);
-    auto found = index.procedures.find(name);
-    return found != index.procedures.end() ? found->second : nullptr;
+    return index.procedures.find(name);
 }
 
 Variable* mdl_find_global(Model& model, std::string_view name) {
@@ -348,10 +431,11 @@ Variable* mdl_find_variable(std::string_view name, Variable* first) {
 }
 
 LanguageExtension* mdl_find_extension(Model& model, std::string_view name) {
+    if (model.extension_list == nullptr)
+        return nullptr;  // the common case: a program without extensions
     ModelIndex& index = model.index();
     sync_front_index(index.extensions, index.extensions_head, model.extension_list);
-    auto found = index.extensions.find(name);
-    return found != index.extensions.end() ? found->second : nullptr;
+    return index.extensions.find(name);
 }
 
 }  // namespace zs

@@ -102,7 +102,7 @@ bool tok_append(Scanner& s, std::int16_t kind, std::uint16_t attribute, const ch
     if (copy_text)
         room += (length + 1 + align - 1) / align * align;
     auto* token =
-        static_cast<Token*>(mdl_arena_alloc(s.tokens.arena, static_cast<std::uint16_t>(room)));
+        static_cast<Token*>(mdl_arena_carve(s.tokens.arena, static_cast<std::uint16_t>(room)));
     if (token == nullptr) {
         report(s, MSG_NO_MEMORY);
         return false;
@@ -110,8 +110,10 @@ bool tok_append(Scanner& s, std::int16_t kind, std::uint16_t attribute, const ch
     token->kind = kind;
     token->attribute = attribute;
     if (copy_text) {
+        // Texts are a few characters: a loop costs less than a call.
         char* copy = reinterpret_cast<char*>(token + 1);
-        std::memcpy(copy, text, length);
+        for (std::size_t i = 0; i < length; ++i)
+            copy[i] = text[i];
         copy[length] = '\0';
         token->text = copy;
     } else {
@@ -314,7 +316,16 @@ char* tok_scan_number(Scanner& s, char* start) {
     digits[length] = '\0';
     std::uint32_t value = 0;
     std::uint16_t type;
-    if (txt_parse_uint32(digits, &value, 10) == nullptr) {
+    // Up to nine decimal digits always convert, and most numbers are such:
+    // they are converted here; anything else as the parser converts it.
+    bool plain = length <= 9;
+    for (std::size_t i = 0; plain && i < length; ++i) {
+        plain = is_digit(digits[i]);
+        value = value * 10 + static_cast<std::uint32_t>(digits[i] - '0');
+    }
+    if (!plain)
+        value = 0;
+    if (!plain && txt_parse_uint32(digits, &value, 10) == nullptr) {
         if (value == 0) {
             report(s, MSG_BAD_NUMBER, digits);
             return p;
@@ -594,7 +605,9 @@ void tok_tokenize_line(Program& program, const Position& at, char* line, int mod
     while (*p != '\0') {
         const char c = *p;
         if (is_blank(c)) {
-            p = txt_skip_space(p);
+            do
+                ++p;
+            while (is_space(*p));
         } else if (mode == TOK_MODE_EXTENSION && std::strncmp(p, "...", 3) == 0) {
             if (!tok_append(s, TOK_NAME, TYPE_REST, "...", 3, false))
                 return;

@@ -7,6 +7,7 @@
 // its depth is still bounded so no input can exhaust the stack.
 #include "preproc/macro_expand.h"
 
+#include "base/hash_table.h"
 #include "base/text.h"
 #include "preproc/token_reader.h"
 
@@ -78,6 +79,41 @@ void remove_arguments(Preprocessor* pp, int count, std::int16_t level) {
 int expand(Preprocessor* pp, char* output, int room, const char* input, std::int16_t& level,
            bool if_mode, int depth, ExpandState& st);
 
+bool is_word_char(char c) {
+    return is_alnum(c) || c == '_';
+}
+
+// The length of the number or the identifier at `p` when expansion leaves
+// it as it stands, else 0. Numbers follow the token reader: 0x and hex
+// digits, 0 and octal digits, or decimal digits (so "08" is two tokens and
+// the letters after "1E" an identifier of their own).
+int pp_plain_word_length(const char* p, const HashTable* macros, bool if_mode) {
+    const char c = *p;
+    const char* end = p + 1;
+    if (is_digit(c)) {
+        if (c == '0' && p[1] == 'x') {
+            end = p + 2;
+            while (is_xdigit(*end))
+                ++end;
+        } else if (c == '0') {
+            while (*end >= '0' && *end <= '7')
+                ++end;
+        } else {
+            while (is_digit(*end))
+                ++end;
+        }
+        return static_cast<int>(end - p);
+    }
+    if (if_mode || !(is_alpha(c) || c == '_'))
+        return 0;
+    while (is_word_char(*end))
+        ++end;
+    const auto length = static_cast<std::size_t>(end - p);
+    if (txt_hash_may_hold(*macros, std::string_view(p, length)))
+        return 0;
+    return static_cast<int>(length);
+}
+
 // One replacement of the macro `m` whose name has just been read (and is
 // in the output at `out`). Returns the characters written or PP_LINE_FAILED.
 int replace(Preprocessor* pp, Macro* m, char* out, int room_left, const char*& input,
@@ -129,6 +165,19 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
         const int room_left = room - written;
         if (room_left <= 1)
             return PP_LINE_FAILED;
+        // A number, or an identifier that no macro can be named (the
+        // table's filter says so), stays as written outside #if mode: it is
+        // measured and copied here as the token reader would have read it.
+        if (const int n = pp_plain_word_length(input, pp->macros, if_mode); n > 0) {
+            if (n > room_left - 1)
+                return PP_LINE_FAILED;  // the token reader's "too long"
+            for (int i = 0; i < n; ++i)
+                out[i] = input[i];
+            out[n] = '\0';
+            input += n;
+            written += n;
+            continue;
+        }
         int length = 0;
         PpToken kind = pp_scan_token(input, out, room_left - 1, pp->compact, pp->c_quotes, &length);
         switch (kind) {
