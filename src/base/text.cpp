@@ -43,14 +43,26 @@ void txt_upper(char* text) {
 
 // Over a known length the loop has no NUL test, so the compiler can work
 // on many characters at once.
-// Without a branch per character, so that the compiler can take several at
-// once: clearing bit 5 of a lower-case letter makes it upper case.
+// Eight characters at a time: in each byte below 0x80, adding 0x80 - 'a'
+// sets the top bit from 'a' on and adding 0x80 - 'z' - 1 from past 'z', so
+// the bytes with the first and not the second are the lower-case letters,
+// whose bit 5 is then cleared. Bytes of 0x80 and above are left alone.
 void txt_upper(char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const unsigned lower = static_cast<unsigned char>(c - 'a') < 26 ? 0x20u : 0u;
-        text[i] = static_cast<char>(c & ~lower);
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t tops = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, text + i, 8);
+        const std::uint64_t low7 = x & ~tops;
+        const std::uint64_t from_a = low7 + (0x80 - 'a') * ones;
+        const std::uint64_t past_z = low7 + (0x80 - 'z' - 1) * ones;
+        const std::uint64_t lower = from_a & ~past_z & ~x & tops;
+        x ^= lower >> 2;
+        std::memcpy(text + i, &x, 8);
     }
+    for (; i < length; ++i)
+        text[i] = to_upper(text[i]);
 }
 
 void txt_upper(std::string& text) {

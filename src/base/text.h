@@ -91,10 +91,13 @@ void txt_split_path(std::string& directory, std::string& name, std::string& path
 int txt_default_extension(std::string& path, std::string_view extension, std::size_t limit);
 
 /// The hash of the hand-made name indexes (FNV-1a, 32 bits).
+constexpr std::uint32_t txt_hash_step(std::uint32_t h, char c) {
+    return (h ^ static_cast<unsigned char>(c)) * 16777619u;
+}
 constexpr std::uint32_t txt_hash(std::string_view text) {
     std::uint32_t h = 2166136261u;
     for (char c : text)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        h = txt_hash_step(h, c);
     return h;
 }
 

@@ -18,6 +18,7 @@
 // last token then stays where it is.
 #include "model/tokenizer.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -95,8 +96,9 @@ char* end_line(char* position) {
 // Carves the token and, when the text is not constant, a copy of it behind
 // the token (rounded up so the next token stays aligned). False when no
 // room can be had (error 200, which ends the run).
-bool tok_append(Scanner& s, std::int16_t kind, std::uint16_t attribute, const char* text,
-                std::size_t length, bool copy_text) {
+[[gnu::always_inline]] inline bool tok_append(Scanner& s, std::int16_t kind,
+                                              std::uint16_t attribute, const char* text,
+                                              std::size_t length, bool copy_text) {
     constexpr std::size_t align = alignof(Token);
     std::size_t room = sizeof(Token);
     if (copy_text)
@@ -187,22 +189,42 @@ std::uint16_t tok_suffix_type(Scanner& s, char c, int mode) {
     }
 }
 
-bool is_name_char(const Scanner& s, char c, int mode) {
-    if (is_alnum(c) || c == '%' || c == '$' || c == ':' || c == '.')
-        return true;
-    if (c == '&')
-        return !target_is_handrel(s);
-    return c == '*' && mode == TOK_MODE_EXTENSION;
+// The characters of a name: letters, digits, '%', '$', ':' and '.'; '&'
+// unless the target is a Handrel; '*' in extension mode. One table for each
+// of the four cases.
+constexpr std::array<bool, 256> make_name_chars(bool ampersand, bool star) {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 256; ++c) {
+        chars[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                   c == '%' || c == '$' || c == ':' || c == '.' || (ampersand && c == '&') ||
+                   (star && c == '*');
+    }
+    return chars;
+}
+constexpr std::array<bool, 256> NAME_CHARS[4] = {
+    make_name_chars(false, false),
+    make_name_chars(true, false),
+    make_name_chars(false, true),
+    make_name_chars(true, true),
+};
+
+const std::array<bool, 256>& name_chars(const Scanner& s) {
+    return NAME_CHARS[(target_is_handrel(s) ? 0 : 1) + (s.mode == TOK_MODE_EXTENSION ? 2 : 0)];
 }
 
 // A run of name characters starting with a letter. A ':' inside the run
 // does not end it; a name ending in ':' is a procedure name, in "::" a
 // label. Only names typed float or string are looked up as keywords, so
-// INT% is never one.
+// INT% is never one; the keyword table's hash of the name is taken on the
+// way.
 char* tok_scan_name(Scanner& s, char* start) {
+    const std::array<bool, 256>& chars = name_chars(s);
     char* p = start;
-    while (is_name_char(s, *p, s.mode))
+    std::uint32_t hash = txt_hash({});
+    while (chars[static_cast<unsigned char>(*p)]) {
+        hash = txt_hash_step(hash, *p);
         ++p;
+    }
     const std::size_t length = static_cast<std::size_t>(p - start);
     if (length > static_cast<std::size_t>(TOK_NAME_MAX)) {
         report(s, MSG_IDENTIFIER_TOO_LONG, std::string(start, length).c_str());
@@ -232,7 +254,7 @@ char* tok_scan_name(Scanner& s, char* start) {
     std::uint16_t type = tok_suffix_type(s, p[-1], s.mode);
     const KeywordEntry* keyword = nullptr;
     if (type == TYPE_FLOAT || type == TYPE_STRING) {
-        keyword = kw_find(s.program, std::string_view(start, length));
+        keyword = kw_find(s.program, std::string_view(start, length), hash);
     }
     if (keyword != nullptr) {
         switch (keyword->id) {
@@ -441,13 +463,40 @@ bool is_operator_char(char c) {
 }
 
 // One operator of one character, or "**", "<>", "<=", ">=".
+// The operator's text: a constant of the same characters, so that it need
+// not be copied.
+const char* operator_text(const char* p, std::size_t length) {
+    if (length == 2)
+        return p[0] == '*' ? "**" : p[0] == '>' ? ">=" : p[1] == '>' ? "<>" : "<=";
+    switch (*p) {
+        case '*':
+            return "*";
+        case '+':
+            return "+";
+        case '-':
+            return "-";
+        case '/':
+            return "/";
+        case ';':
+            return ";";
+        case '<':
+            return "<";
+        case '=':
+            return "=";
+        case '>':
+            return ">";
+        default:
+            return "%";
+    }
+}
+
 char* scan_operator(Scanner& s, char* p) {
     std::size_t length = 1;
     if ((p[0] == '*' && p[1] == '*') || (p[0] == '<' && (p[1] == '>' || p[1] == '=')) ||
         (p[0] == '>' && p[1] == '=')) {
         length = 2;
     }
-    if (!tok_append(s, TOK_OPERATOR, TYPE_NONE, p, length, true))
+    if (!tok_append(s, TOK_OPERATOR, TYPE_NONE, operator_text(p, length), length, false))
         return end_line(p);
     return p + length - 1;
 }
