@@ -4,6 +4,7 @@
 // traffic once a block exists.
 #include "base/hash_table.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -180,20 +181,19 @@ void txt_hash_remove(HashTable& table, void* data) {
     link_append(table.free_entries, entry);
 }
 
+// The used buckets in index order, found a word of bits at a time.
 int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), void* context) {
-    for (unsigned b = 0; b <= table.bucket_mask; ++b) {
-        if (table.used_buckets[b / 64] == 0) {
-            b |= 63;  // no bucket of this word was ever used
-            continue;
-        }
-        if (!bucket_used(table, b))
-            continue;
-        HashLink& anchor = table.buckets[b];
-        for (HashLink* e = anchor.next; e != &anchor;) {
-            HashLink* next = e->next;  // the function may remove the entry
-            if (int r = fn(data_of(e), context))
-                return r;
-            e = next;
+    const unsigned words = (table.bucket_count() + 63) / 64;
+    for (unsigned w = 0; w < words; ++w) {
+        for (std::uint64_t bits = table.used_buckets[w]; bits != 0; bits &= bits - 1) {
+            const unsigned b = w * 64 + static_cast<unsigned>(std::countr_zero(bits));
+            HashLink& anchor = table.buckets[b];
+            for (HashLink* e = anchor.next; e != &anchor;) {
+                HashLink* next = e->next;  // the function may remove the entry
+                if (int r = fn(data_of(e), context))
+                    return r;
+                e = next;
+            }
         }
     }
     return 0;

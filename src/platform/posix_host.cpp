@@ -147,7 +147,7 @@ std::string PosixHost::on_disk(const std::string& resolved) const {
 void PosixHost::forget(const std::string& resolved) {
     drop_text(resolved);
     resolved_by_name_.clear();
-    resolver_.invalidate(resolver_.parent_of(resolved));
+    resolver_.refresh(resolved);
 }
 
 std::shared_ptr<const std::string> PosixHost::cached_text(const std::string& resolved) {

@@ -6,8 +6,8 @@
 // files opened last (a header that every source includes), up to a few
 // megabytes, so a text opened again costs no disk read while the sources
 // themselves, each read once, do not stay; writing or deleting a path drops
-// its cached text, and creating or deleting a file drops the cached listing
-// of its directory.
+// its cached text, and creating or deleting a file brings the cached listing
+// of its directory up to date.
 //
 // Console: standard output and standard error are buffered separately; the
 // other stream's buffer is flushed before a stream is written, so the two
@@ -51,8 +51,8 @@ class PosixHost : public Host {
     void* allocate(std::size_t size) override;
     void release(void* block) override;
 
-    /// Drops the cached text of a resolved path and the listing of its
-    /// directory (called when a file is written or deleted).
+    /// Drops the cached text of a resolved path and brings the listing of
+    /// its directory up to date (called when a file is written or deleted).
     void forget(const std::string& resolved);
 
   private:
