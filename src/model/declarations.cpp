@@ -372,6 +372,7 @@ void decl_scan_file(Program& program, SourceFile* file) {
     // of the procedures is the one that the messages show.
     const std::string_view base = name_part(file->path).substr(0, FILE_NAME_MAX);
     s.file_name = mdl_intern_name(program, base, reader.main_host_path());
+    reader.know_name(s.file_name);
     s.expected_name = std::string(base.substr(0, base.find('.'))) + ':';
 
     while (read_line(s)) {

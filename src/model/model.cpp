@@ -32,26 +32,13 @@ namespace zs {
 
 namespace {
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-        return std::hash<std::string_view>{}(text);
-    }
-};
-struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-template <typename T>
-using NameMap = std::unordered_map<std::string, T, NameHash, NameEqual>;
-
 struct GlobalsOfName {
     std::vector<Variable*> variables;  // walk order
     std::size_t live_from = 0;         // all before it are discarded
 };
 
-// Name -> record for the names of procedures and extensions, which are
-// short: open addressing with the name in the slot, so that a lookup in a
+// Name -> record for the names of procedures, extensions and globals, which
+// are short: open addressing with the name in the slot, so that a lookup in a
 // table of many thousand names reads one slot (most lookups are of names
 // that are there: every call in every body). Kept at most half full.
 template <typename Record>
@@ -132,7 +119,8 @@ class ShortNameIndex {
 };
 
 static_assert(PROC_NAME_SIZE - 1 <= ShortNameIndex<Procedure>::NAME_ROOM &&
-              EXT_NAME_SIZE - 1 <= ShortNameIndex<LanguageExtension>::NAME_ROOM);
+              EXT_NAME_SIZE - 1 <= ShortNameIndex<LanguageExtension>::NAME_ROOM &&
+              VAR_NAME_SIZE - 1 <= ShortNameIndex<GlobalsOfName>::NAME_ROOM);
 
 }  // namespace
 
@@ -143,7 +131,8 @@ struct ModelIndex {
     LanguageExtension* extensions_head = nullptr;
     std::unordered_map<std::string_view, InternedName*> names;
     InternedName* names_head = nullptr;
-    NameMap<GlobalsOfName> globals;
+    std::vector<GlobalsOfName> globals;             // one per name, first seen first
+    ShortNameIndex<GlobalsOfName> globals_by_name;  // into `globals`
     bool globals_valid = false;
     Procedure* globals_head = nullptr;
 };
@@ -176,9 +165,22 @@ void sync_globals(Model& model) {
     if (index.globals_valid && index.globals_head == model.procedure_list)
         return;
     index.globals.clear();
+    index.globals_by_name.clear();
+    std::size_t count = 0;
+    for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
+        for (const Variable* v = p->globals; v != nullptr; v = v->next)
+            ++count;
+    }
+    // Room for a name each, so that the index's pointers stay valid.
+    index.globals.reserve(count);
     for (Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
         for (Variable* v = p->globals; v != nullptr; v = v->next) {
-            index.globals[std::string(v->name)].variables.push_back(v);
+            GlobalsOfName* entry = index.globals_by_name.find(v->name);
+            if (entry == nullptr) {
+                entry = &index.globals.emplace_back();
+                index.globals_by_name.assign(v->name, entry);
+            }
+            entry->variables.push_back(v);
         }
     }
     index.globals_valid = true;
@@ -188,11 +190,10 @@ void sync_globals(Model& model) {
 // The first global of the name that is neither discarded nor `skip`.
 Variable* find_live_global(Model& model, std::string_view name, const Variable* skip) {
     sync_globals(model);
-    auto& globals = model.index().globals;
-    auto found = globals.find(name);
-    if (found == globals.end())
+    GlobalsOfName* found = model.index().globals_by_name.find(name);
+    if (found == nullptr)
         return nullptr;
-    GlobalsOfName& entry = found->second;
+    GlobalsOfName& entry = *found;
     const std::size_t count = entry.variables.size();
     while (entry.live_from < count && entry.variables[entry.live_from]->type == TYPE_DISCARDED) {
         ++entry.live_from;

@@ -30,8 +30,10 @@ namespace {
 constexpr std::uint8_t KIND_MASK = 0x07;
 constexpr std::uint8_t NEW_FILE = 0x08;
 constexpr int NEAR_LINES = 7;
-// The first room of a recording; it doubles as it fills.
+// The room of a recording's first block; each further one has twice the
+// room of the one before, up to BLOCK_ROOM_MAX.
 constexpr std::size_t FIRST_ROOM = 256;
+constexpr std::size_t BLOCK_ROOM_MAX = 64 * 1024;
 // Room for a tag and every number a record may carry.
 constexpr std::size_t RECORD_HEAD_MAX = 1 + 4 * 5 + 1;
 
@@ -84,36 +86,61 @@ struct ReadingHeld {};
 }  // namespace
 
 SourceRecording::~SourceRecording() {
-    host_.release_if(bytes_);
+    for (Block* b = first_; b != nullptr;) {
+        Block* next = b->next;
+        host_.release(b);
+        b = next;
+    }
 }
 
+// A record goes into the last block if it fits there, else into a new one
+// with twice the room of the one before (up to BLOCK_ROOM_MAX), or as much
+// as the record needs.
 bool SourceRecording::reserve(std::size_t more) {
-    if (capacity_ - used_ >= more)
+    if (last_ != nullptr && last_->room - last_->used >= more)
         return true;
-    std::size_t room = capacity_ == 0 ? FIRST_ROOM : capacity_ * 2;
-    while (room - used_ < more)
-        room *= 2;
-    auto* bigger = static_cast<char*>(host_.allocate(room));
-    if (bigger == nullptr)
+    std::size_t room = next_room_ == 0 ? FIRST_ROOM : next_room_;
+    if (room < more)
+        room = more;
+    auto* block = static_cast<Block*>(host_.allocate(sizeof(Block) + room));
+    if (block == nullptr)
         return false;
-    if (used_ != 0)
-        std::memcpy(bigger, bytes_, used_);
-    host_.release_if(bytes_);
-    bytes_ = bigger;
-    capacity_ = room;
+    block->next = nullptr;
+    block->used = 0;
+    block->room = room;
+    (last_ == nullptr ? first_ : last_->next) = block;
+    last_ = block;
+    next_room_ = room >= BLOCK_ROOM_MAX / 2 ? BLOCK_ROOM_MAX : room * 2;
     return true;
 }
 
+// Only the last block has room to spare; the texts of the files named in it
+// move with it.
 bool SourceRecording::trim() {
-    if (capacity_ <= FIRST_ROOM || capacity_ - used_ <= capacity_ / 16)
+    if (last_ == nullptr || last_->room <= FIRST_ROOM ||
+        last_->room - last_->used <= last_->room / 16)
         return true;
-    auto* exact = static_cast<char*>(host_.allocate(used_));
+    auto* exact = static_cast<Block*>(host_.allocate(sizeof(Block) + last_->used));
     if (exact == nullptr)
         return false;
-    std::memcpy(exact, bytes_, used_);
-    host_.release(bytes_);
-    bytes_ = exact;
-    capacity_ = used_;
+    Block* old = last_;
+    exact->next = nullptr;
+    exact->used = old->used;
+    exact->room = old->used;
+    std::memcpy(exact->bytes(), old->bytes(), old->used);
+    for (File& f : files_) {
+        if (f.block != old)
+            continue;
+        f.block = exact;
+        f.name = exact->bytes() + (f.name - old->bytes());
+        f.path = exact->bytes() + (f.path - old->bytes());
+    }
+    Block** link = &first_;
+    while (*link != old)
+        link = &(*link)->next;
+    *link = exact;
+    last_ = exact;
+    host_.release(old);
     return true;
 }
 
@@ -123,8 +150,8 @@ std::uint32_t SourceRecording::file_number(const Position& at, bool& is_new) {
     is_new = false;
     auto same = [&](const File& f) {
         return f.name_size == at.file_name.size() && f.path_size == at.host_path.size() &&
-               std::memcmp(bytes_ + f.name, at.file_name.data(), f.name_size) == 0 &&
-               std::memcmp(bytes_ + f.path, at.host_path.data(), f.path_size) == 0;
+               std::memcmp(f.name, at.file_name.data(), f.name_size) == 0 &&
+               std::memcmp(f.path, at.host_path.data(), f.path_size) == 0;
     };
     if (last_file_ != UINT32_MAX && same(files_[last_file_]))
         return last_file_;
@@ -137,15 +164,6 @@ std::uint32_t SourceRecording::file_number(const Position& at, bool& is_new) {
 }
 
 namespace {
-
-std::size_t varint_size(std::uint32_t v) {
-    std::size_t n = 1;
-    while (v >= 0x80) {
-        v >>= 7;
-        ++n;
-    }
-    return n;
-}
 
 char* put_text(char* p, std::string_view text) {
     p = put_varint(p, static_cast<std::uint32_t>(text.size()));
@@ -165,24 +183,25 @@ bool SourceRecording::add(Kind kind, const Position& at, std::string_view text, 
         room += 10 + at.file_name.size() + at.host_path.size();
     if (!reserve(room))
         return false;
-    if (is_new)
-        files_.push_back(File{});
 
-    char* p = bytes_ + used_;
+    char* const start = last_->bytes() + last_->used;
+    char* p = start;
     char* tag = p++;
     std::uint8_t bits = kind;
     if (file != last_file_) {
         bits |= NEW_FILE;
         p = put_varint(p, file);
         if (is_new) {
-            File& f = files_.back();
-            f.record = used_;
+            File f{};
+            f.block = last_;
+            f.record = last_->used;
             f.name_size = static_cast<std::uint32_t>(at.file_name.size());
             f.path_size = static_cast<std::uint32_t>(at.host_path.size());
-            f.name = static_cast<std::size_t>(p - bytes_) + varint_size(f.name_size);
             p = put_text(p, at.file_name);
-            f.path = static_cast<std::size_t>(p - bytes_) + varint_size(f.path_size);
+            f.name = p - f.name_size;
             p = put_text(p, at.host_path);
+            f.path = p - f.path_size;
+            files_.push_back(f);
         }
     }
     const std::int64_t distance = static_cast<std::int64_t>(at.line) - last_line_;
@@ -198,21 +217,36 @@ bool SourceRecording::add(Kind kind, const Position& at, std::string_view text, 
     }
     if (has_text(kind))
         p = put_text(p, text);
-    used_ = static_cast<std::size_t>(p - bytes_);
+    const auto written = static_cast<std::size_t>(p - start);
+    last_->used += written;
+    size_ += written;
     last_file_ = file;
     last_line_ = at.line;
     return true;
 }
 
 bool SourceRecording::next(Cursor& cursor, Record& record) const {
-    if (cursor.offset >= used_)
+    if (cursor.block == nullptr) {
+        cursor.block = first_;
+        cursor.offset = 0;
+    }
+    while (cursor.block != nullptr && cursor.offset >= cursor.block->used) {
+        cursor.block = cursor.block->next;
+        cursor.offset = 0;
+    }
+    if (cursor.block == nullptr) {
+        cursor.block = last_;  // stays at the end
+        cursor.offset = last_ != nullptr ? last_->used : 0;
         return false;
-    const char* p = bytes_ + cursor.offset;
+    }
+    const char* const start = cursor.block->bytes() + cursor.offset;
+    const char* p = start;
     const auto bits = static_cast<std::uint8_t>(*p++);
     record.kind = static_cast<Kind>(bits & KIND_MASK);
     if ((bits & NEW_FILE) != 0) {
         cursor.file = get_varint(p);
-        if (files_[cursor.file].record == cursor.offset) {
+        const File& f = files_[cursor.file];
+        if (f.block == cursor.block && f.record == cursor.offset) {
             get_text(p);  // the file's texts, named here first
             get_text(p);
         }
@@ -224,8 +258,8 @@ bool SourceRecording::next(Cursor& cursor, Record& record) const {
         cursor.line += unzigzag(get_varint(p));
     const File& f = files_[cursor.file];
     record.file = cursor.file;
-    record.at = Position{std::string_view(bytes_ + f.name, f.name_size),
-                         std::string_view(bytes_ + f.path, f.path_size), cursor.line};
+    record.at = Position{std::string_view(f.name, f.name_size),
+                         std::string_view(f.path, f.path_size), cursor.line};
     record.code = 0;
     record.severity = 0;
     if (is_message(record.kind)) {
@@ -233,7 +267,7 @@ bool SourceRecording::next(Cursor& cursor, Record& record) const {
         record.severity = static_cast<std::uint8_t>(*p++);
     }
     record.text = has_text(record.kind) ? get_text(p) : std::string_view();
-    cursor.offset = static_cast<std::size_t>(p - bytes_);
+    cursor.offset += static_cast<std::size_t>(p - start);
     return true;
 }
 
@@ -404,7 +438,8 @@ bool SourceReader::read_live(char* buffer) {
     buffer[0] = '\0';
     if (at_end_ || !reader_.is_open())
         return false;
-    const int status = reader_.read_source_line(buffer, PP_UPPER_CASE);
+    std::size_t length = 0;
+    const int status = reader_.read_source_line(buffer, PP_UPPER_CASE, &length);
     if (status != PP_OK) {
         at_end_ = true;
         buffer[0] = '\0';
@@ -418,7 +453,7 @@ bool SourceReader::read_live(char* buffer) {
         return false;
     }
     if (mode_ == Mode::RECORDING)
-        keep(SourceRecording::LINE, pp_position(reader_.get()), buffer);
+        keep(SourceRecording::LINE, pp_position(reader_.get()), std::string_view(buffer, length));
     return true;
 }
 
@@ -478,22 +513,39 @@ Position SourceReader::position() const {
     return Position{};
 }
 
+// Each file of a recording is interned once: the recording keeps the entry
+// the declaration pass had interned for it.
 InternedName* SourceReader::file_name() {
     if (mode_ == Mode::REPLAY) {
         if (at_file_ >= names_.size())
             names_.resize(at_file_ + 1, nullptr);
         InternedName*& name = names_[at_file_];
         if (name == nullptr)
+            name = recording_->interned(at_file_);
+        if (name == nullptr)
             name = mdl_intern_name(program_, at_.file_name, at_.host_path);
         return name;
     }
     const Position at = position();
-    if (live_name_ == nullptr || at.file_name != live_file_ || at.host_path != live_path_) {
-        live_name_ = mdl_intern_name(program_, at.file_name, at.host_path);
-        live_file_ = at.file_name;
-        live_path_ = at.host_path;
-    }
+    if (live_name_ == nullptr || at.file_name != live_file_ || at.host_path != live_path_)
+        seen_name(mdl_intern_name(program_, at.file_name, at.host_path));
     return live_name_;
+}
+
+void SourceReader::seen_name(InternedName* name) {
+    live_name_ = name;
+    if (name == nullptr)
+        return;
+    live_file_ = name->text;
+    live_path_ = name->host_path;
+    if (mode_ == Mode::RECORDING && recording_ != nullptr)
+        recording_->set_interned_last(name);
+}
+
+void SourceReader::know_name(InternedName* name) {
+    const Position at = position();
+    if (name != nullptr && at.file_name == name->text && at.host_path == name->host_path)
+        seen_name(name);
 }
 
 std::string_view SourceReader::main_host_path() const {
@@ -551,8 +603,9 @@ void SourceReader::read_rest_held() {
     try {
         Preprocessor* pp = reader_.get();
         char line[PP_LINE_SIZE];
-        while (pp_read_source_line(pp, line, PP_UPPER_CASE) == PP_OK)
-            hold(SourceRecording::LINE, pp_position(pp), line);
+        std::size_t length = 0;
+        while (pp_read_source_line(pp, line, PP_UPPER_CASE, &length) == PP_OK)
+            hold(SourceRecording::LINE, pp_position(pp), std::string_view(line, length));
         hold(SourceRecording::END, pp_position(pp));
         if (!recording_->trim())
             recording_->cut_short = true;

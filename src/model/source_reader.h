@@ -74,8 +74,10 @@ class SourceRecording {
         int severity = 0;
         std::uint32_t file = 0;  ///< the position's file, numbered in order of first use
     };
+    struct Block;
     /// Where a reading of the recording stands (start value-initialised).
     struct Cursor {
+        const Block* block = nullptr;  // null before the first record
         std::size_t offset = 0;
         std::uint32_t file = 0;
         std::int32_t line = 0;
@@ -83,6 +85,16 @@ class SourceRecording {
     /// Reads the record at the cursor and moves past it; false after the
     /// last one.
     bool next(Cursor& cursor, Record& record) const;
+
+    /// The interned name of a file of the recording, once a pass has had it
+    /// interned (null until then); the file of the last record written.
+    InternedName* interned(std::uint32_t file) const {
+        return file < files_.size() ? files_[file].interned : nullptr;
+    }
+    void set_interned_last(InternedName* name) {
+        if (last_file_ < files_.size())
+            files_[last_file_].interned = name;
+    }
 
     /// The entry the recording belongs to.
     const SourceFile* source = nullptr;
@@ -93,25 +105,37 @@ class SourceRecording {
     /// at its end or where it stops.
     bool cut_short = false;
 
-    /// Bytes held.
-    std::size_t size() const { return used_; }
+    /// Bytes held in records.
+    std::size_t size() const { return size_; }
+
+    /// A block of the stream: records back to back, none across two blocks.
+    struct Block {
+        Block* next;
+        std::size_t used;
+        std::size_t room;
+        char* bytes() { return reinterpret_cast<char*>(this + 1); }
+        const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
+    };
 
   private:
     bool reserve(std::size_t more);
     std::uint32_t file_number(const Position& at, bool& is_new);
 
     Host& host_;
-    char* bytes_ = nullptr;
-    std::size_t used_ = 0;
-    std::size_t capacity_ = 0;
+    Block* first_ = nullptr;
+    Block* last_ = nullptr;
+    std::size_t next_room_ = 0;
+    std::size_t size_ = 0;
     // The files that positions name. A file's texts are written into the
     // stream with the first record that names it; these are their places.
     struct File {
-        std::size_t record;  // offset of the record that names it first
-        std::size_t name;    // offsets of its texts
-        std::size_t path;
+        const Block* block;  // where the record that names it first is ...
+        std::size_t record;  // ... at this offset
+        const char* name;    // its texts
+        const char* path;
         std::uint32_t name_size;
         std::uint32_t path_size;
+        InternedName* interned;
     };
     std::vector<File> files_;
     // The position of the last record written.
@@ -175,6 +199,9 @@ class SourceReader : public ReadingPosition, private PpSink {
     std::int32_t line() const { return position().line; }
     /// The file name of `position`, interned with its host path.
     InternedName* file_name();
+    /// Takes `name` as the interned name of `position`'s file if it is (a
+    /// pass that has interned the file's name already).
+    void know_name(InternedName* name);
     /// The host path of the file opened (empty unless reading live).
     std::string_view main_host_path() const;
 
@@ -195,6 +222,7 @@ class SourceReader : public ReadingPosition, private PpSink {
         CLOSING_HELD,        // the same, as messages of closing
     };
 
+    void seen_name(InternedName* name);
     void message(int code, int severity, const Position& at, std::string_view text) override;
     void unknown_directive(const Position& at, std::string_view text) override;
     void keep(SourceRecording::Kind kind, const Position& at, std::string_view text = {},

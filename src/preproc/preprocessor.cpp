@@ -164,7 +164,7 @@ int pp_read_line(Preprocessor* pp, char* buffer, int size) {
     return read_line(pp, buffer, size, length);
 }
 
-int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
+int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode, std::size_t* line_length) {
     for (;;) {
         int length = 0;
         int status = read_line(pp, buffer, PP_LINE_SIZE, length);
@@ -181,6 +181,8 @@ int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
             continue;
         if (case_mode == PP_UPPER_CASE)
             txt_upper(p, static_cast<std::size_t>(length - (p - buffer)));
+        if (line_length != nullptr)
+            *line_length = static_cast<std::size_t>(length);
         return PP_OK;
     }
 }
