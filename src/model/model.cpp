@@ -40,7 +40,8 @@ struct GlobalsOfName {
 // Name -> record for the names of procedures, extensions and globals, which
 // are short: open addressing with the name in the slot, so that a lookup in a
 // table of many thousand names reads one slot (most lookups are of names
-// that are there: every call in every body). Kept at most half full.
+// that are there: every call in every body). Kept at most three quarters
+// full.
 template <typename Record>
 class ShortNameIndex {
   public:
@@ -63,7 +64,7 @@ class ShortNameIndex {
 
     // `name` is the record's own (at most NAME_ROOM characters).
     void assign(std::string_view name, Record* record) {
-        if ((count_ + 1) * 2 > slots_.size())
+        if ((count_ + 1) * 4 > slots_.size() * 3)
             grow();
         const std::uint32_t hash = txt_hash(name);
         const std::size_t mask = slots_.size() - 1;

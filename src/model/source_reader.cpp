@@ -114,33 +114,36 @@ bool SourceRecording::reserve(std::size_t more) {
     return true;
 }
 
-// Only the last block has room to spare; the texts of the files named in it
-// move with it.
+// Once the reading is over the blocks are gathered into one of the exact
+// size (a small file's recording then costs its bytes and one block), the
+// texts of the files moving with them.
 bool SourceRecording::trim() {
-    if (last_ == nullptr || last_->room <= FIRST_ROOM ||
-        last_->room - last_->used <= last_->room / 16)
+    if (first_ == nullptr || (first_ == last_ && last_->room - last_->used <= last_->room / 16))
         return true;
-    auto* exact = static_cast<Block*>(host_.allocate(sizeof(Block) + last_->used));
-    if (exact == nullptr)
+    auto* whole = static_cast<Block*>(host_.allocate(sizeof(Block) + size_));
+    if (whole == nullptr)
         return false;
-    Block* old = last_;
-    exact->next = nullptr;
-    exact->used = old->used;
-    exact->room = old->used;
-    std::memcpy(exact->bytes(), old->bytes(), old->used);
-    for (File& f : files_) {
-        if (f.block != old)
-            continue;
-        f.block = exact;
-        f.name = exact->bytes() + (f.name - old->bytes());
-        f.path = exact->bytes() + (f.path - old->bytes());
+    whole->next = nullptr;
+    whole->used = 0;
+    whole->room = size_;
+    for (Block* b = first_; b != nullptr;) {
+        const std::size_t base = whole->used;
+        std::memcpy(whole->bytes() + base, b->bytes(), b->used);
+        whole->used += b->used;
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            File& f = files_[i];
+            const char* const from = b->bytes();
+            if (f.name < from || f.name >= from + b->used)
+                continue;
+            f.name = whole->bytes() + base + (f.name - from);
+            f.path = whole->bytes() + base + (f.path - from);
+        }
+        Block* next = b->next;
+        host_.release(b);
+        b = next;
     }
-    Block** link = &first_;
-    while (*link != old)
-        link = &(*link)->next;
-    *link = exact;
-    last_ = exact;
-    host_.release(old);
+    first_ = last_ = whole;
+    next_room_ = FIRST_ROOM;
     return true;
 }
 
@@ -193,8 +196,6 @@ bool SourceRecording::add(Kind kind, const Position& at, std::string_view text, 
         p = put_varint(p, file);
         if (is_new) {
             File f{};
-            f.block = last_;
-            f.record = last_->used;
             f.name_size = static_cast<std::uint32_t>(at.file_name.size());
             f.path_size = static_cast<std::uint32_t>(at.host_path.size());
             p = put_text(p, at.file_name);
@@ -245,10 +246,10 @@ bool SourceRecording::next(Cursor& cursor, Record& record) const {
     record.kind = static_cast<Kind>(bits & KIND_MASK);
     if ((bits & NEW_FILE) != 0) {
         cursor.file = get_varint(p);
-        const File& f = files_[cursor.file];
-        if (f.block == cursor.block && f.record == cursor.offset) {
+        if (cursor.file == cursor.files_seen) {
             get_text(p);  // the file's texts, named here first
             get_text(p);
+            ++cursor.files_seen;
         }
     }
     const int near = bits >> 4;

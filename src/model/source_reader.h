@@ -80,6 +80,7 @@ class SourceRecording {
         const Block* block = nullptr;  // null before the first record
         std::size_t offset = 0;
         std::uint32_t file = 0;
+        std::uint32_t files_seen = 0;
         std::int32_t line = 0;
     };
     /// Reads the record at the cursor and moves past it; false after the
@@ -126,18 +127,40 @@ class SourceRecording {
     Block* last_ = nullptr;
     std::size_t next_room_ = 0;
     std::size_t size_ = 0;
-    // The files that positions name. A file's texts are written into the
-    // stream with the first record that names it; these are their places.
+    // The files that positions name, numbered in the order they are first
+    // named. A file's texts are written into the stream with the first
+    // record that names it; these are their places.
     struct File {
-        const Block* block;  // where the record that names it first is ...
-        std::size_t record;  // ... at this offset
-        const char* name;    // its texts
+        const char* name;
         const char* path;
         std::uint32_t name_size;
         std::uint32_t path_size;
         InternedName* interned;
     };
-    std::vector<File> files_;
+    // The first two (a file and a header it includes, mostly) are held in
+    // the recording itself.
+    class Files {
+      public:
+        std::size_t size() const { return count_; }
+        File& operator[](std::size_t i) { return i < HELD ? held_[i] : more_[i - HELD]; }
+        const File& operator[](std::size_t i) const {
+            return i < HELD ? held_[i] : more_[i - HELD];
+        }
+        void push_back(const File& f) {
+            if (count_ < HELD)
+                held_[count_] = f;
+            else
+                more_.push_back(f);
+            ++count_;
+        }
+
+      private:
+        static constexpr std::size_t HELD = 2;
+        File held_[HELD] = {};
+        std::vector<File> more_;
+        std::size_t count_ = 0;
+    };
+    Files files_;
     // The position of the last record written.
     std::uint32_t last_file_ = UINT32_MAX;
     std::int32_t last_line_ = 0;

@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t CONSOLE_BUFFER_LIMIT = 16384;
 // Texts kept for opening again: none larger than this, and this much in all.
 constexpr std::size_t CACHED_TEXT_MAX = 64 * 1024;
-constexpr std::size_t CACHED_TEXTS_MAX = 4 * 1024 * 1024;
+constexpr std::size_t CACHED_TEXTS_MAX = 1024 * 1024;
 // Output files are written to disk in pieces of this size.
 constexpr std::size_t FILE_BUFFER_LIMIT = 65536;
 

@@ -3,8 +3,8 @@
 // Files: DOS paths are resolved by `DosResolver` (dos_path.h) against the
 // file system. A file is read from disk whole and its decoded text kept in
 // memory, keyed by resolved path, while room allows: the texts of small
-// files opened last (a header that every source includes), up to a few
-// megabytes, so a text opened again costs no disk read while the sources
+// files opened last (a header that every source includes), up to a
+// megabyte, so a text opened again costs no disk read while the sources
 // themselves, each read once, do not stay; writing or deleting a path drops
 // its cached text, and creating or deleting a file brings the cached listing
 // of its directory up to date.
