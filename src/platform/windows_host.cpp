@@ -42,21 +42,10 @@ static_assert(FILE_ATTRIBUTE_HIDDEN == ATTR_HIDDEN && FILE_ATTRIBUTE_SYSTEM == A
                   FILE_ATTRIBUTE_DIRECTORY == ATTR_DIRECTORY,
               "Windows keeps the DOS attribute bits");
 
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
-}
-
-bool has_drive(std::string_view path) {
-    if (path.size() < 2 || path[1] != ':')
-        return false;
-    const char c = plat_upper_char(path[0]);
-    return c >= 'A' && c <= 'Z';
-}
-
 // A path that does not start from the host's root: no drive, no leading
 // separator.
 bool is_relative(std::string_view path) {
-    return !has_drive(path) && (path.empty() || !is_separator(path[0]));
+    return !plat_has_drive(path) && (path.empty() || !plat_is_separator(path[0]));
 }
 
 // UTF-8 into UTF-16. Bytes that are not UTF-8 come from a DOS text and are
@@ -235,26 +224,26 @@ std::wstring WindowsHost::on_disk(std::string_view path) const {
 std::string WindowsHost::host_path_of(std::string_view path) {
     std::string r;
     std::size_t i = 0;
-    if (has_drive(path)) {
+    if (plat_has_drive(path)) {
         r.assign(path.substr(0, 2));
         i = 2;
     }
-    if (i < path.size() && is_separator(path[i])) {
+    if (i < path.size() && plat_is_separator(path[i])) {
         r += '/';
         // A UNC path (\\SERVER\SHARE) keeps both of its separators.
-        if (i == 0 && path.size() > 1 && is_separator(path[1]))
+        if (i == 0 && path.size() > 1 && plat_is_separator(path[1]))
             r += '/';
-        while (i < path.size() && is_separator(path[i]))
+        while (i < path.size() && plat_is_separator(path[i]))
             ++i;
     }
     bool after_part = false;
     while (i < path.size()) {
         const std::size_t start = i;
-        while (i < path.size() && !is_separator(path[i]))
+        while (i < path.size() && !plat_is_separator(path[i]))
             ++i;
         const std::string_view part = path.substr(start, i - start);
         const std::string given(path.substr(0, i));
-        while (i < path.size() && is_separator(path[i]))
+        while (i < path.size() && plat_is_separator(path[i]))
             ++i;
         const bool last = i == path.size();
         if (after_part)
