@@ -244,11 +244,9 @@ std::vector<DirEntry> FakeHost::find_files(std::string_view pattern) {
             attributes |= ATTR_DIRECTORY;
         if (name[0] == '.')
             attributes |= ATTR_HIDDEN;
-        found.push_back({plat_upper(name), attributes});
+        found.push_back({std::move(name), attributes});
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    return found;
+    return plat_dir_order(std::move(found));
 }
 
 DateTime FakeHost::now() {

@@ -7,8 +7,9 @@
 //
 // The program thinks in MS-DOS terms: paths use '\' (and "A:" drive
 // prefixes), names are upper case, text files have CR LF line ends and may
-// end at a Ctrl-Z byte. The real host maps these onto the file system it
-// runs on (see dos_path.h and text_mode.h).
+// end at a Ctrl-Z byte. The POSIX host maps the paths onto its file system
+// (see dos_path.h); on Windows they are the file system's own. Both read
+// text files by the same rules (text_mode.h).
 #pragma once
 
 #include <cstddef>
@@ -65,7 +66,8 @@ class InputFile {
 
     /// The path of the file on the host as it was opened ('/' separators,
     /// the letter case on disk; relative to the host's root unless the
-    /// program named it absolutely).
+    /// program named it absolutely, and then with its drive on Windows:
+    /// C:/SRC/A.ZEL).
     const std::string& host_path() const { return host_path_; }
     void set_host_path(std::string path) { host_path_ = std::move(path); }
 

@@ -298,7 +298,7 @@ bool PosixHost::delete_file(std::string_view path) {
 }
 
 // Lists the directory afresh (a search wants attributes, which the lookup
-// cache does not hold). Equal upper-case names keep the host's name order.
+// cache does not hold).
 std::vector<DirEntry> PosixHost::find_files(std::string_view pattern) {
     std::string_view dir_text, name_pattern;
     plat_dos_split_name(pattern, dir_text, name_pattern);
@@ -310,7 +310,6 @@ std::vector<DirEntry> PosixHost::find_files(std::string_view pattern) {
     DIR* d = ::opendir(where.c_str());
     if (d == nullptr)
         return found;
-    std::vector<std::pair<std::string, std::uint8_t>> matches;
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
         if (name == "." || name == ".." || !plat_wild_match(name_pattern, name))
@@ -321,15 +320,10 @@ std::vector<DirEntry> PosixHost::find_files(std::string_view pattern) {
             attributes |= ATTR_DIRECTORY;
         if (name[0] == '.')
             attributes |= ATTR_HIDDEN;
-        matches.emplace_back(std::move(name), attributes);
+        found.push_back({std::move(name), attributes});
     }
     ::closedir(d);
-    std::sort(matches.begin(), matches.end());
-    for (auto& [name, attributes] : matches)
-        found.push_back({plat_upper(name), attributes});
-    std::stable_sort(found.begin(), found.end(),
-                     [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    return found;
+    return plat_dir_order(std::move(found));
 }
 
 DateTime PosixHost::now() {
