@@ -108,7 +108,9 @@ namespace {
 
 // Rule: a line whose first non-blank character is a single '#' is a
 // directive, carried out on the text that comment removal left; any other
-// line is expanded into the buffer, and `length` is set to its length.
+// line is expanded into the buffer, and `length` is set to its length. A
+// line whose expansion does not fit is reported (-10134) and the next one
+// read.
 // Traps: "##" starts ordinary text; an unknown directive is handed over
 // ending after its name (with the blanks before the '#'), so the client's
 // message shows "#pragma", "# pragma".
@@ -149,8 +151,15 @@ int read_line(Preprocessor* pp, char* buffer, int size, int& length) {
                 return status;
             continue;
         }
-        std::int16_t level = PP_LINE_CALL_LEVEL;
+        std::int32_t level = PP_LINE_CALL_LEVEL;
         length = pp_expand(pp, buffer, size, line, level, false);
+        if (length == PP_EXPANSION_TOO_LONG) {
+            // The line is lost, but said so; the next line is read.
+            length = 0;
+            buffer[0] = '\0';
+            pp_report(pp, PP_MSG_LINE_TOO_LONG);
+            continue;
+        }
         if (length < 0)
             return PP_LINE_FAILED;
         return PP_OK;
