@@ -6,6 +6,7 @@
 // is a status like any other.
 #include "preproc/preprocessor.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -239,14 +240,18 @@ int pp_report(const Preprocessor* pp, int code, ...) {
     int severity = SEVERITY_FATAL;
     va_list args;
     va_start(args, code);
+    int n = 0;
     if (row->code != 0) {
         severity = row->severity;
-        std::vsnprintf(text, sizeof text, row->text, args);
+        n = std::vsnprintf(text, sizeof text, row->text, args);
     } else {
-        std::snprintf(text, sizeof text, "Error %d occured: no message available", code);
+        n = std::snprintf(text, sizeof text, "Error %d occured: no message available", code);
     }
     va_end(args);
-    pp->sink->message(code, severity, pp_position(pp), text);
+    // A text taken from a line shows its NUL bytes as they were read.
+    const std::size_t length = n < 0 ? 0 : std::min<std::size_t>(n, PP_MESSAGE_MAX);
+    std::replace(text, text + length, PP_NUL, '\0');
+    pp->sink->message(code, severity, pp_position(pp), std::string_view(text, length));
     return code;
 }
 

@@ -26,6 +26,7 @@
 #include "base/message_entry.h"
 #include "base/text.h"
 #include "platform/host.h"
+#include "platform/text_mode.h"
 
 namespace zs {
 
@@ -76,6 +77,12 @@ inline constexpr int PP_MSG_INCLUDE_PATH_LONG = -10130;
 inline constexpr int PP_MSG_BAD_IF = -10131;
 inline constexpr int PP_MSG_MISSING_IDENT = -10132;
 inline constexpr int PP_MSG_LINE_TOO_LONG = -10134;
+
+/// A NUL byte of the input as the lines a preprocessor delivers carry it.
+/// Lines are C strings, so the physical reader writes this byte for each
+/// NUL it reads; no decoded text holds it otherwise, since a Ctrl-Z ends a
+/// DOS text. A client that meets it has met a NUL.
+inline constexpr char PP_NUL = CTRL_Z;
 
 /// The preprocessor's message table, ended by a row of code 0.
 extern const MessageEntry pp_messages[];

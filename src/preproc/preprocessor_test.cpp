@@ -119,6 +119,22 @@ TEST_F(PpInterface, LineTooLongAfterExpansionIsReportedAndReadingGoesOn) {
     EXPECT_EQ(messages, Lines{"2 MAIN.ZEL 2: Line too long after macro expansion"});
 }
 
+// A NUL byte reaches the client as PP_NUL, in a line and through a macro;
+// a message that quotes it shows the NUL itself. A last line ending in a
+// backslash is delivered without it, before the end of the input is seen.
+TEST_F(PpInterface, NulBytesAndALastContinuedLine) {
+    using namespace std::string_literals;
+    open("#define N 1\0 2\nX N\n#prag\0ma\n#if 1\nLAST \\\n"s);
+    EXPECT_EQ(read_source(), (Lines{"MAIN.ZEL 2: X 1\x1A 2", "MAIN.ZEL 5: LAST "}));
+    EXPECT_EQ(messages, (Lines{"client MAIN.ZEL 3: #prag\x1Ama",
+                               "3 MAIN.ZEL 5: Unexpected end of file - missing #endif"}));
+
+    messages.clear();
+    open("#include \"A\0B.H\"\n"s);
+    EXPECT_EQ(read_source(), Lines{});
+    EXPECT_EQ(messages, Lines{"2 MAIN.ZEL 1: Could not open file 'A\0B.H'"s});
+}
+
 TEST_F(PpInterface, Options) {
     defines = {"X", "Y=2", "F(a)=a+a"};
     undefines = {"X", "_ZELSCAN"};
