@@ -556,8 +556,9 @@ void BodyPass::check_file(SourceFile* file) {
 
 // The type of one argument: the widest numeric type of its typed tokens
 // (floating point over long over integer), or a string when every typed
-// token is a string. Operators and labels carry no type; children are not
-// looked at (the type of a call or a subscripted name is its own).
+// token is a string. Operators, labels and statement keywords (which have
+// no value, as CLS in SUB:(X,CLS)) carry no type; children are not looked
+// at (the type of a call or a subscripted name is its own).
 std::uint16_t chk_argument_type(Program& program, const Token* first, const Token** following) {
     auto report = [&program](int code, auto... args) {
         program.diag.report(code, program.here(), args...);
@@ -574,6 +575,8 @@ std::uint16_t chk_argument_type(Program& program, const Token* first, const Toke
             continue;
         const std::uint16_t type =
             t->attribute & static_cast<std::uint16_t>(~(TYPE_ARRAY | TYPE_USED));
+        if (type == TYPE_NONE && kind >= 1 && kind <= KEYWORD_COUNT)
+            continue;
         switch (type) {
             case TYPE_FLOAT:
                 if (s == TYPE_STRING)

@@ -83,6 +83,10 @@ TEST_F(ArgumentTypeTest, TypeRules) {
          0,
          -1},
         {"keyword", {{KW_ADDR, TYPE_INTEGER}}, TYPE_INTEGER, 0, -1},
+        // A statement keyword has no value: it is passed over like an
+        // operator, so an argument of it alone keeps no type.
+        {"statement keyword", {{KW_PRINT, TYPE_NONE}}, TYPE_NONE, 0, -1},
+        {"statement keyword after a name", {i, {KW_PRINT, TYPE_NONE}}, TYPE_INTEGER, 0, -1},
         {"string call", {{TOK_STRING_CALL, TYPE_STRING}}, TYPE_STRING, 0, -1},
         {"procedure call", {{TOK_PROC_NAME, TYPE_LONG}}, TYPE_LONG, 0, -1},
         {"next argument after the comma", {f, comma, i}, TYPE_FLOAT, 0, 2},
@@ -105,8 +109,10 @@ TEST_F(ArgumentTypeTest, TypeRules) {
     }
 }
 
-TEST_F(ArgumentTypeTest, UntypedTokenIsFatal) {
-    std::vector<Token> level = link({{TOK_NAME, TYPE_INTEGER}, {KW_PRINT, TYPE_NONE}});
+// Only a value-less keyword is passed over: any other token without a type
+// of its own breaks the tokenizer's contract.
+TEST_F(ArgumentTypeTest, UntypedNameIsFatal) {
+    std::vector<Token> level = link({{TOK_NAME, TYPE_INTEGER}, {TOK_NAME, TYPE_NONE}});
     const Token* following = nullptr;
     EXPECT_THROW(chk_argument_type(program, &level[0], &following), FatalError);
     EXPECT_EQ(fake.out, "Error: Program error: invalid type 5 given\n\n");
