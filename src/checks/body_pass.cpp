@@ -489,8 +489,10 @@ void chk_body_pass(Program& program) {
 
 // Header search, bodies and the end of the file. Traps: a header keeps the
 // file's alias only while the file shows no PROC header (one procedure per
-// file); error 41 is due only when the last body ran into the end of a PROC
-// style file; every line of an APP block is passed over, the ENDA line too.
+// file); a header after the ENDP of a file whose first header had no PROC
+// names no declared procedure and is error 19, like a malformed one; error
+// 41 is due only when the last body ran into the end of a PROC style file;
+// every line of an APP block is passed over, the ENDA line too.
 void BodyPass::check_file(SourceFile* file) {
     PpReader reader;
     if (reader.open(program.host, file->path, program.pp_options(), program) != PP_OK)
@@ -530,8 +532,11 @@ void BodyPass::check_file(SourceFile* file) {
         const char* name = !proc_style && file->alias[0] != '\0' ? file->alias : h->text;
         Procedure* procedure = mdl_find_procedure(model, name);
         if (procedure == nullptr) {
-            report(MSG_PROCEDURE_NOT_FOUND, h->text);
-            break;  // fatal: the report ends the run
+            // A further header in a file of one procedure, which the
+            // declaration pass never read: no procedure to check it as.
+            report(MSG_BAD_PROCEDURE_DEFINITION);
+            skip_after_bad_header(line);
+            break;
         }
 
         body_start(procedure);

@@ -307,17 +307,27 @@ TEST_F(BodyPassTest, AliasNamesTheProcedureOfItsFile) {
     EXPECT_EQ(check(), "Error CALC.ZEL 2: Global Z does not exist\n");
 }
 
-TEST_F(BodyPassTest, HeaderOfAnUndeclaredProcedureIsFatal) {
+TEST_F(BodyPassTest, HeaderOfAnUndeclaredProcedureIsASyntaxError) {
     // Only the first procedure of a file without PROC headers is declared;
-    // after its ENDP the body pass looks for a further header.
+    // after its ENDP the body pass meets a further header, which names no
+    // procedure: error 19, and the rest is skipped as after any error 19.
     source("ONE.ZEL",
            "ONE:\n"
            "ENDP\n"
-           "TWO:\n");
-    decl_run(program);
-    const std::size_t mark = fake.out.size();
-    EXPECT_THROW(chk_body_pass(program), FatalError);
-    EXPECT_EQ(console_since(mark), "Error ONE.ZEL 3: Program error: procedure TWO: not found\n\n");
+           "SECOND:\n"
+           "PRINT NOSUCH\n"
+           "PROC THREE:\n"
+           "ENDP\n"
+           "PROC FOUR:\n");
+    source("TWO.ZEL",
+           "TWO:\n"
+           "ENDP\n"
+           "PROC EXTRA:\n"
+           "PRINT 1\n");
+    EXPECT_EQ(check(),
+              "Error ONE.ZEL 3: Syntax error in procedure definition\n"
+              "Error ONE.ZEL 5: Mismatched PROC and ENDP statements\n"
+              "Error TWO.ZEL 3: Syntax error in procedure definition\n");
 }
 
 // Fails the first, second, ... heap request of the pass until the pass gets
