@@ -8,12 +8,15 @@ namespace zs {
 
 namespace {
 
+// The text as formatted, cut to MESSAGE_TEXT_MAX: a NUL byte that a %c
+// put into it stays part of it.
 std::string format_text(const char* format, va_list args) {
     char buffer[MESSAGE_TEXT_MAX + 1];
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (n < 0)
         return std::string();
-    return std::string(buffer);
+    return std::string(buffer, n < MESSAGE_TEXT_MAX ? static_cast<std::size_t>(n)
+                                                    : static_cast<std::size_t>(MESSAGE_TEXT_MAX));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct Position {
 struct Finding {
     std::uint16_t severity = SEVERITY_ERROR;
     /// The code of its table: 1 to 203 (main), -10002 to -10015 (flags),
-    /// -10100 to -10133 (preprocessor).
+    /// -10100 to -10134 (preprocessor).
     int code = 0;
     std::string file_name;  ///< as the console prints it; empty when unpositioned
     std::string host_path;  ///< the file as opened; may be empty

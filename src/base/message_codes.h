@@ -49,6 +49,7 @@ inline constexpr int MSG_NO_ENDP = 41;
 inline constexpr int MSG_BAD_COLUMNS = 42;
 inline constexpr int MSG_BAD_STRING_CALL = 43;
 inline constexpr int MSG_MISSING_ENDV = 44;
+inline constexpr int MSG_NUL_IN_LIST_LINE = 47;
 inline constexpr int MSG_UNKNOWN_DIRECTIVE = 100;
 inline constexpr int MSG_LOCAL_UNUSED = 101;
 inline constexpr int MSG_NEVER_CALLED = 102;

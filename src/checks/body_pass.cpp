@@ -489,8 +489,10 @@ void chk_body_pass(Program& program) {
 
 // Header search, bodies and the end of the file. Traps: a header keeps the
 // file's alias only while the file shows no PROC header (one procedure per
-// file); error 41 is due only when the last body ran into the end of a PROC
-// style file; every line of an APP block is passed over, the ENDA line too.
+// file); a header after the ENDP of a file whose first header had no PROC
+// names no declared procedure and is error 19, like a malformed one; error
+// 41 is due only when the last body ran into the end of a PROC style file;
+// every line of an APP block is passed over, the ENDA line too.
 void BodyPass::check_file(SourceFile* file) {
     PpReader reader;
     if (reader.open(program.host, file->path, program.pp_options(), program) != PP_OK)
@@ -530,8 +532,11 @@ void BodyPass::check_file(SourceFile* file) {
         const char* name = !proc_style && file->alias[0] != '\0' ? file->alias : h->text;
         Procedure* procedure = mdl_find_procedure(model, name);
         if (procedure == nullptr) {
-            report(MSG_PROCEDURE_NOT_FOUND, h->text);
-            break;  // fatal: the report ends the run
+            // A further header in a file of one procedure, which the
+            // declaration pass never read: no procedure to check it as.
+            report(MSG_BAD_PROCEDURE_DEFINITION);
+            skip_after_bad_header(line);
+            break;
         }
 
         body_start(procedure);
@@ -556,8 +561,9 @@ void BodyPass::check_file(SourceFile* file) {
 
 // The type of one argument: the widest numeric type of its typed tokens
 // (floating point over long over integer), or a string when every typed
-// token is a string. Operators and labels carry no type; children are not
-// looked at (the type of a call or a subscripted name is its own).
+// token is a string. Operators, labels and statement keywords (which have
+// no value, as CLS in SUB:(X,CLS)) carry no type; children are not looked
+// at (the type of a call or a subscripted name is its own).
 std::uint16_t chk_argument_type(Program& program, const Token* first, const Token** following) {
     auto report = [&program](int code, auto... args) {
         program.diag.report(code, program.here(), args...);
@@ -574,6 +580,8 @@ std::uint16_t chk_argument_type(Program& program, const Token* first, const Toke
             continue;
         const std::uint16_t type =
             t->attribute & static_cast<std::uint16_t>(~(TYPE_ARRAY | TYPE_USED));
+        if (type == TYPE_NONE && kind >= 1 && kind <= KEYWORD_COUNT)
+            continue;
         switch (type) {
             case TYPE_FLOAT:
                 if (s == TYPE_STRING)

@@ -83,7 +83,10 @@ int read_file(Session& session, const char* const* argv, int argc) {
                 pp_current_position(reader.get(), dir, name, number);
                 out += name + " " + std::to_string(number) + ": ";
             }
+            // The line as read, a NUL byte of it as a NUL again.
+            const std::size_t start = out.size();
             out += line;
+            std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), PP_NUL, '\0');
             out += '\n';
             session.host.write_out(out);
         }

@@ -12,6 +12,7 @@
 // name part of an OLL line is tested as the 13-character name it is.
 #include "model/input_lists.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -45,6 +46,10 @@ void split_whole(const std::string& path, std::string& directory, std::string& n
     const std::size_t start = txt_name_start(path);
     directory = path.substr(0, start);
     name = path.substr(start);
+}
+
+bool holds_nul(const char* line) {
+    return std::strchr(line, PP_NUL) != nullptr;
 }
 
 // One "%<width>s" conversion: skips white space, then takes at most `width`
@@ -143,13 +148,18 @@ void inp_read_lists(Program& program) {
 
 // Lines keep their case until the flag lines are taken out, as flag names
 // are case-sensitive. An entry's existence is not tested: only wildcard
-// patterns touch the directory.
+// patterns touch the directory. A line holding a NUL byte names nothing
+// that can be trusted (what follows the NUL would be lost): error 47.
 void inp_read_oll(Program& program, Preprocessor* pp, std::uint16_t list_index) {
     char line[PP_LINE_SIZE];
     while (pp_read_source_line(pp, line, PP_KEEP_CASE) == PP_OK) {
         const char* p = txt_skip_space(line);
         if (*p == '\0')
             continue;
+        if (holds_nul(p)) {
+            program.diag.report(MSG_NUL_IN_LIST_LINE, pp_position(pp));
+            continue;
+        }
         if (is_flag_line(p)) {
             // Errors are reported and counted by the parser; a help flag
             // here does nothing.
@@ -188,12 +198,19 @@ void inp_read_oll(Program& program, Preprocessor* pp, std::uint16_t list_index) 
 // The first line is the list's header and never an entry. Each further
 // line is "file extension [alias]" up to a '!' comment; an OB3 object
 // stands for its source of the chosen kind. Source files must exist here
-// or in a -d directory; other files are taken on trust.
+// or in a -d directory; other files are taken on trust. A NUL byte in the
+// header, or in an entry before its comment, is error 47 (the header is
+// kept up to the NUL; the entry is dropped).
 void inp_read_bld(Program& program, Preprocessor* pp, std::uint16_t list_index) {
     char line[PP_LINE_SIZE];
     if (pp_read_source_line(pp, line, PP_UPPER_CASE) != PP_OK)
         return;
-    program.sources.headers[list_index] = std::string(line).substr(0, LIST_HEADER_MAX);
+    std::string header(line);
+    if (const std::size_t nul = header.find(PP_NUL); nul != std::string::npos) {
+        program.diag.report(MSG_NUL_IN_LIST_LINE, pp_position(pp));
+        header.resize(nul);
+    }
+    program.sources.headers[list_index] = header.substr(0, LIST_HEADER_MAX);
 
     while (pp_read_source_line(pp, line, PP_UPPER_CASE) == PP_OK) {
         std::string text(line);
@@ -202,6 +219,10 @@ void inp_read_bld(Program& program, Preprocessor* pp, std::uint16_t list_index) 
         const char* p = txt_skip_space(text.c_str());
         if (*p == '\0')
             continue;
+        if (holds_nul(p)) {
+            program.diag.report(MSG_NUL_IN_LIST_LINE, pp_position(pp));
+            continue;
+        }
 
         std::string file = scan_field(p, BLD_FILE_WIDTH);
         std::string extension = scan_field(p, BLD_EXTENSION_WIDTH);

@@ -113,6 +113,37 @@ TEST_F(InputLists, OllEntriesAndFlagLines) {
                     "DATA.BIN|BIN||0|30000", "C:\\SRC\\X.ODB|ODB||0|99"}));
 }
 
+// A NUL byte would hide the rest of an entry or a flag line: such a line
+// is error 47 and adds nothing; a NUL in a comment goes with the comment.
+TEST_F(InputLists, NulBytesInListLinesAreErrors) {
+    using namespace std::string_literals;
+    read(INPUT_OLL, "PROJ.OLL",
+         "A.ZEL\n"
+         "B.ZEL\0C.ZEL\n"
+         "ZS: -rMAIN\0 -g\n"
+         "\0\n"
+         "D.ZEL /* \0 */\n"s);
+    EXPECT_EQ(fake.out,
+              "Error PROJ.OLL 2: Unexpected NUL character in line\n"
+              "Error PROJ.OLL 3: Unexpected NUL character in line\n"
+              "Error PROJ.OLL 4: Unexpected NUL character in line\n");
+    EXPECT_TRUE(settings.start_procedures.empty());
+    EXPECT_EQ(entries(), (Rows{"A.ZEL|ZEL||0|10", "D.ZEL|ZEL||0|10"}));
+
+    RunState bld(fake);
+    fake.out.clear();
+    read(bld.program, INPUT_BLD, "PROJ.BLD",
+         "HEAD\0ER\n"
+         "DATA BIN\n"
+         "MORE\0 BIN\n"
+         "TABLE ODB ! \0\n"s);
+    EXPECT_EQ(fake.out,
+              "Error PROJ.BLD 1: Unexpected NUL character in line\n"
+              "Error PROJ.BLD 3: Unexpected NUL character in line\n");
+    EXPECT_EQ(bld.program.sources.headers[0], "HEAD");
+    EXPECT_EQ(zs::entries(bld.program), (Rows{"DATA.BIN|BIN||0|30000", "TABLE.ODB|ODB||0|10"}));
+}
+
 TEST_F(InputLists, ListThatCannotBeOpenedIsSkipped) {
     fake.add_file("TWO.OLL", "TWO.ZEL\n");
     settings.input_files = {"ONE", "TWO"};

@@ -256,6 +256,7 @@ Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedNa
     txt_copy(procedure->name, sizeof procedure->name, name);
     procedure->file = file;
     procedure->line = line;
+    procedure->header_file = file;
     procedure->declarations_arena = declarations;
     procedure->locals_arena = locals;
     procedure->next = program.model.procedure_list;

@@ -1,6 +1,8 @@
 // The checking phases' shared state.
 #include "model/program.h"
 
+#include <algorithm>
+
 #include "base/message_codes.h"
 
 namespace zs {
@@ -25,8 +27,12 @@ void Program::message(int code, int severity, const Position& at, std::string_vi
     diag.message(code, severity, at, text);
 }
 
+// The directive as written, NUL bytes read in it included.
 void Program::unknown_directive(const Position& at, std::string_view text) {
-    diag.report(MSG_UNKNOWN_DIRECTIVE, at, std::string(text).c_str());
+    FormattedMessage m =
+        diag_format(main_messages, MSG_UNKNOWN_DIRECTIVE, std::string(text).c_str());
+    std::replace(m.text.begin(), m.text.end(), PP_NUL, '\0');
+    diag.message(MSG_UNKNOWN_DIRECTIVE, m.severity, at, m.text);
 }
 
 }  // namespace zs

@@ -55,9 +55,10 @@ class InputFile {
     /// next '\n', then a NUL. Returns false at the end of the file (nothing
     /// read) or after a read error (see `failed`).
     virtual bool read_line(char* buffer, std::size_t size) = 0;
-    /// As `read_line`, also giving in `length` the length of what was read
-    /// as a C string (a NUL byte from the file ends it), so a reader of many
-    /// lines need not measure each one again. The default measures it.
+    /// As `read_line`, also giving in `length` the bytes read, a NUL byte
+    /// of the file counted like any other, so that a reader can see the
+    /// whole line (and need not measure it). The default, over `read_line`
+    /// alone, measures the C string and so stops at a NUL.
     virtual bool read_measured_line(char* buffer, std::size_t size, std::size_t& length);
     /// True once a read has failed (as `ferror`).
     virtual bool failed() const = 0;

@@ -6,6 +6,7 @@
 // is a status like any other.
 #include "preproc/preprocessor.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -108,7 +109,9 @@ namespace {
 
 // Rule: a line whose first non-blank character is a single '#' is a
 // directive, carried out on the text that comment removal left; any other
-// line is expanded into the buffer, and `length` is set to its length.
+// line is expanded into the buffer, and `length` is set to its length. A
+// line whose expansion does not fit is reported (-10134) and the next one
+// read.
 // Traps: "##" starts ordinary text; an unknown directive is handed over
 // ending after its name (with the blanks before the '#'), so the client's
 // message shows "#pragma", "# pragma".
@@ -149,8 +152,15 @@ int read_line(Preprocessor* pp, char* buffer, int size, int& length) {
                 return status;
             continue;
         }
-        std::int16_t level = PP_LINE_CALL_LEVEL;
+        std::int32_t level = PP_LINE_CALL_LEVEL;
         length = pp_expand(pp, buffer, size, line, level, false);
+        if (length == PP_EXPANSION_TOO_LONG) {
+            // The line is lost, but said so; the next line is read.
+            length = 0;
+            buffer[0] = '\0';
+            pp_report(pp, PP_MSG_LINE_TOO_LONG);
+            continue;
+        }
         if (length < 0)
             return PP_LINE_FAILED;
         return PP_OK;
@@ -230,14 +240,18 @@ int pp_report(const Preprocessor* pp, int code, ...) {
     int severity = SEVERITY_FATAL;
     va_list args;
     va_start(args, code);
+    int n = 0;
     if (row->code != 0) {
         severity = row->severity;
-        std::vsnprintf(text, sizeof text, row->text, args);
+        n = std::vsnprintf(text, sizeof text, row->text, args);
     } else {
-        std::snprintf(text, sizeof text, "Error %d occured: no message available", code);
+        n = std::snprintf(text, sizeof text, "Error %d occured: no message available", code);
     }
     va_end(args);
-    pp->sink->message(code, severity, pp_position(pp), text);
+    // A text taken from a line shows its NUL bytes as they were read.
+    const std::size_t length = n < 0 ? 0 : std::min<std::size_t>(n, PP_MESSAGE_MAX);
+    std::replace(text, text + length, PP_NUL, '\0');
+    pp->sink->message(code, severity, pp_position(pp), std::string_view(text, length));
     return code;
 }
 

@@ -26,6 +26,7 @@
 #include "base/message_entry.h"
 #include "base/text.h"
 #include "platform/host.h"
+#include "platform/text_mode.h"
 
 namespace zs {
 
@@ -75,6 +76,13 @@ inline constexpr int PP_MSG_MISMATCHED_QUOTE = -10129;
 inline constexpr int PP_MSG_INCLUDE_PATH_LONG = -10130;
 inline constexpr int PP_MSG_BAD_IF = -10131;
 inline constexpr int PP_MSG_MISSING_IDENT = -10132;
+inline constexpr int PP_MSG_LINE_TOO_LONG = -10134;
+
+/// A NUL byte of the input as the lines a preprocessor delivers carry it.
+/// Lines are C strings, so the physical reader writes this byte for each
+/// NUL it reads; no decoded text holds it otherwise, since a Ctrl-Z ends a
+/// DOS text. A client that meets it has met a NUL.
+inline constexpr char PP_NUL = CTRL_Z;
 
 /// The preprocessor's message table, ended by a row of code 0.
 extern const MessageEntry pp_messages[];
@@ -147,6 +155,9 @@ struct Preprocessor {
     std::int16_t state = 0;              ///< 1 open, 0 closed
     SearchPath* search_paths = nullptr;  ///< in the order added
     std::uint32_t circular_pass = 0;     ///< generation of the circularity test
+    /// Every name a definition's text has named (only a macro so named
+    /// can be part of a cycle); made at the first such name.
+    HashTable* named_names = nullptr;
 };
 
 /// Opens `name` (upper-cased in place) and gives a new instance in `*out`.
@@ -162,7 +173,8 @@ void pp_apply_options(Preprocessor* pp, const PpOptions& options);
 
 /// Reads the next logical line, expanded, into `buffer` (at most size - 1
 /// characters). Returns PP_OK, PP_EOF, PP_UNKNOWN_DIRECTIVE,
-/// PP_LINE_FAILED or a message code.
+/// PP_LINE_FAILED or a message code. A line whose expansion does not fit
+/// is reported (-10134) and passed over.
 int pp_read_line(Preprocessor* pp, char* buffer, int size);
 
 /// The client's reader: the next non-blank line into `buffer` (at least

@@ -4,7 +4,8 @@
 // line. A read gives at most the room left: a longer physical line arrives
 // in pieces, each counted as a line. The comment state belongs to the
 // preprocessor, not to a frame, so a comment left open by an included file
-// goes on in the including one.
+// goes on in the including one. A NUL byte read becomes PP_NUL, so it
+// never ends a line early: its clients report it.
 #include "preproc/source_stack.h"
 
 #include <cstring>
@@ -98,14 +99,17 @@ bool remove_comments(Preprocessor* pp, char* buffer, char* scan) {
 // Rule: read, count, cut REM, remove comments, then continue at a final
 // backslash (blanks after it allowed). Traps: the end of an included file
 // resumes the including file with the same write position, so a continued
-// line goes on there; after the end of frame 0 nothing is read again; a
-// file that could not be closed is popped all the same.
+// line goes on there; a continued line that the end of the whole input
+// ends is delivered as it stands, and the end comes at the next read;
+// after the end of frame 0 nothing is read again; a file that could not be
+// closed is popped all the same.
 int pp_read_physical_line(Preprocessor* pp, char* buffer) {
     if (pp->input_ended) {
         buffer[0] = '\0';
         return PP_EOF;
     }
     int write = 0;
+    bool continued = false;
     buffer[0] = '\0';
     for (;;) {
         SourceFrame& frame = pp->frames[pp->current];
@@ -126,6 +130,8 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
                 --pp->current;
                 continue;
             }
+            if (continued)
+                return PP_OK;  // the backslash is gone; the text before it stays
             pp->input_ended = true;
             buffer[0] = '\0';
             if (pp->in_comment)
@@ -134,6 +140,9 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
                 pp_report(pp, PP_MSG_UNEXPECTED_EOF, "#endif");
             return PP_EOF;
         }
+        for (char* nul = static_cast<char*>(std::memchr(text, '\0', length)); nul != nullptr;
+             nul = static_cast<char*>(std::memchr(nul, '\0', length - (nul - text))))
+            *nul = PP_NUL;
         if (length > 0 && text[length - 1] == '\n')
             text[--length] = '\0';
         ++frame.line;
@@ -152,6 +161,7 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
         if (end > 0 && buffer[end - 1] == '\\') {
             write = static_cast<int>(end - 1);
             buffer[write] = '\0';
+            continued = true;
             continue;
         }
         return PP_OK;
