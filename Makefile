@@ -1,5 +1,8 @@
 # Front door over one CMake build in build/ (and build-sanitize/ for the
-# sanitizer run). Every target configures on demand.
+# sanitizer run). Every target configures on demand. The default build
+# needs no GoogleTest: it builds the unit tests only when GoogleTest is
+# installed; `make test` asks for them (ZS_TESTS=ON), and CMake fetches
+# GoogleTest when it is not installed.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 SAN_BUILD := build-sanitize
@@ -7,7 +10,8 @@ TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo test test-sanitize test-tsan bench fuzz format clean
+.PHONY: all demo test test-sanitize test-tsan test-setup \
+	bench fuzz format clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -21,20 +25,27 @@ demo: all
 	rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR) && cp -R examples/demo/. $(DEMO_DIR)/
 	cd $(DEMO_DIR) && sh ./run-demo.sh ../zelscan
 
-test: all
+test:
+	cmake -S . -B $(BUILD) -DZS_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZS_SANITIZE=ON
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZS_SANITIZE=ON -DZS_TESTS=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Every case in one process, one after another and on several threads at
 # once, each on its own session: ThreadSanitizer must find nothing.
 test-tsan:
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZS_TSAN=ON
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZS_TSAN=ON -DZS_TESTS=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target session_runs
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/session_runs
+
+# How a fresh machine configures: the demo without GoogleTest, the one line
+# when make test can neither find nor fetch it, and the fetch itself.
+test-setup:
+	bash tests/packaging/setup_test.sh $(CURDIR) $(BUILD)/setup-test
 
 bench:
 	cmake -S . -B $(BUILD) -DZS_BENCH=ON
