@@ -9,9 +9,12 @@ SAN_BUILD := build-sanitize
 TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 DEMO_DIR := $(BUILD)/demo
+# make install PREFIX=... DESTDIR=...
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all demo test test-sanitize test-tsan test-setup \
-	bench fuzz format clean
+.PHONY: all demo test test-sanitize test-tsan test-setup test-install \
+	install uninstall bench fuzz format clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -42,10 +45,24 @@ test-tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target session_runs
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/session_runs
 
+# The programs, man pages, completions, editor recipes and documents under
+# PREFIX (below DESTDIR, where given); uninstall removes what the last
+# install wrote, as build/install_manifest.txt lists it (below the DESTDIR
+# given to uninstall).
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
 # How a fresh machine configures: the demo without GoogleTest, the one line
 # when make test can neither find nor fetch it, and the fetch itself.
 test-setup:
 	bash tests/packaging/setup_test.sh $(CURDIR) $(BUILD)/setup-test
+
+# make install and make uninstall into a scratch root, checked file by file.
+test-install: all
+	bash tests/packaging/install_test.sh $(CURDIR) $(BUILD)
 
 bench:
 	cmake -S . -B $(BUILD) -DZS_BENCH=ON
