@@ -1,20 +1,21 @@
 # Front door over one CMake build in build/ (and build-sanitize/ for the
-# sanitizer run). Every target configures on demand. The default build
-# needs no GoogleTest: it builds the unit tests only when GoogleTest is
-# installed; `make test` asks for them (ZS_TESTS=ON), and CMake fetches
-# GoogleTest when it is not installed.
+# sanitizer run, build-package/ for the packages). Every target configures
+# on demand. The default build needs no GoogleTest: it builds the unit tests
+# only when GoogleTest is installed; `make test` asks for them (ZS_TESTS=ON),
+# and CMake fetches GoogleTest when it is not installed.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 SAN_BUILD := build-sanitize
 TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
+PACKAGE_BUILD := build-package
 DEMO_DIR := $(BUILD)/demo
 # make install PREFIX=... DESTDIR=...
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all demo test test-sanitize test-tsan test-setup test-install \
-	install uninstall bench fuzz format clean
+.PHONY: all demo test test-sanitize test-tsan test-setup test-install test-package \
+	install uninstall package bench fuzz format clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -55,6 +56,15 @@ install: all
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
 
+# A Debian package and a .tar.gz in build-package/, from a build of their
+# own: Release, for /usr, without tests.
+package:
+	@command -v scdoc >/dev/null 2>&1 || { echo "make package needs scdoc for the man pages (Debian: apt-get install scdoc)"; exit 1; }
+	@command -v dpkg-shlibdeps >/dev/null 2>&1 || { echo "make package needs dpkg-shlibdeps (Debian: apt-get install dpkg-dev)"; exit 1; }
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZS_TESTS=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+
 # How a fresh machine configures: the demo without GoogleTest, the one line
 # when make test can neither find nor fetch it, and the fetch itself.
 test-setup:
@@ -63,6 +73,11 @@ test-setup:
 # make install and make uninstall into a scratch root, checked file by file.
 test-install: all
 	bash tests/packaging/install_test.sh $(CURDIR) $(BUILD)
+
+# The packages built, the Debian package linted and unpacked, and the
+# unpacked zelscan run on the demo.
+test-package: package
+	bash tests/packaging/package_test.sh $(CURDIR) $(PACKAGE_BUILD)
 
 bench:
 	cmake -S . -B $(BUILD) -DZS_BENCH=ON
@@ -79,4 +94,4 @@ format:
 	find src tests bench fuzz -path tests/cases -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
