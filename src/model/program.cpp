@@ -29,4 +29,8 @@ void Program::unknown_directive(const Position& at, std::string_view text) {
     diag.report(MSG_UNKNOWN_DIRECTIVE, at, std::string(text).c_str());
 }
 
+void Program::file_opened(const InputFile& file) {
+    read_paths.insert(file.host_path());
+}
+
 }  // namespace zs
