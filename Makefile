@@ -7,7 +7,7 @@ TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo test test-sanitize test-tsan bench fuzz format clean
+.PHONY: all demo test test-sanitize test-tsan bench fuzz fuzz-replay format clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -44,6 +44,12 @@ bench:
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZS_FUZZ=ON -DZS_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every fuzz target once over the seeds and over its regressions in
+# fuzz/regressions/TARGET/, under AddressSanitizer and
+# UndefinedBehaviorSanitizer: any fault or failed check fails.
+fuzz-replay: fuzz
+	sh fuzz/replay.sh $(FUZZ_BUILD)/fuzz
 
 # The project's own sources only: the case fixtures under tests/cases are
 # inputs whose bytes the cases depend on.
