@@ -211,8 +211,13 @@ int drv_run(Session& session, int argc, const char* const* argv) {
 int drv_finish(Session& session, int status, const char* program) {
     if (session.host.flush_console())
         return status;
-    session.host.write_err(std::string(program) + ": write error\n");
-    session.host.flush_console();
+    try {
+        session.host.write_err(program);
+        session.host.write_err(": write error\n");
+        session.host.flush_console();
+    } catch (const std::bad_alloc&) {
+        // Nothing more can be said; the status tells.
+    }
     return 2;
 }
 
