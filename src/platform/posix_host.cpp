@@ -362,7 +362,7 @@ std::unique_ptr<OutputFile> PosixHost::open_write(std::string_view path) {
     if (::lstat(replaced.c_str(), &st) == 0) {
         if (!may_replace(replaced, st))
             return nullptr;
-        place.mode = st.st_mode & 07777;
+        place.mode = st.st_mode & 0777;
     }
     if (place.variant.empty() && ::lstat(place.target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char* real = ::realpath(place.target.c_str(), nullptr);
