@@ -67,13 +67,17 @@ const char* env_or_null(const char* name) {
     return std::getenv(name);
 }
 
+std::string identity_of(const struct stat& st) {
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
 // Opens a file only if it is a regular file, without waiting (a pipe with
-// no writer would block a plain open); -1 otherwise.
-int open_regular(const std::string& path) {
+// no writer would block a plain open), and gives its status; -1 otherwise.
+int open_regular(const std::string& path, struct stat& st) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
@@ -217,6 +221,7 @@ std::string PosixHost::on_disk(const std::string& resolved) const {
 
 void PosixHost::forget(const std::string& resolved) {
     texts_.erase(resolved);
+    identities_.erase(resolved);
     texts_by_name_.clear();
     resolver_.invalidate(resolver_.parent_of(resolved));
 }
@@ -310,7 +315,8 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     if (known != texts_by_name_.end())
         return opened(known->second.second, known->second.first);
     std::string resolved = *exact;
-    int fd = open_regular(on_disk(resolved));
+    struct stat st;
+    int fd = open_regular(on_disk(resolved), st);
     if (fd < 0) {
         std::optional<std::string> found = resolver_.resolve(path);
         if (!found)
@@ -321,14 +327,9 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
             texts_by_name_[name] = {resolved, cached->second};
             return opened(cached->second, resolved);
         }
-        fd = open_regular(on_disk(resolved));
+        fd = open_regular(on_disk(resolved), st);
         if (fd < 0)
             return nullptr;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return nullptr;
     }
     std::string bytes;
     bool ok = read_all(fd, bytes, static_cast<std::size_t>(st.st_size));
@@ -341,6 +342,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     plat_text_decode_in_place(bytes);
     auto text = std::make_shared<const std::string>(std::move(bytes));
     texts_[resolved] = text;
+    identities_[resolved] = identity_of(st);
     if (resolved != *exact)
         texts_by_name_[name] = {resolved, text};
     return opened(text, resolved);
@@ -392,7 +394,8 @@ bool PosixHost::file_exists(std::string_view path) {
         return false;
     if (texts_.count(*resolved))
         return true;
-    int fd = open_regular(on_disk(*resolved));
+    struct stat st;
+    int fd = open_regular(on_disk(*resolved), st);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -423,13 +426,17 @@ std::vector<std::string> PosixHost::write_targets(std::string_view path) {
     return {};
 }
 
-// Device and inode: the same for every link and spelling of a path.
+// Device and inode: the same for every link and spelling of a path. A file
+// read is known from its open, so the check of a run's reports against
+// thousands of sources costs no further system call.
 std::string PosixHost::file_identity(std::string_view host_path) {
+    const std::string path(host_path);
+    if (auto known = identities_.find(path); known != identities_.end())
+        return known->second;
     struct stat st;
-    if (::stat(on_disk(std::string(host_path)).c_str(), &st) != 0)
+    if (::stat(on_disk(path).c_str(), &st) != 0)
         return std::string();
-    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
-           std::to_string(static_cast<unsigned long long>(st.st_ino));
+    return identity_of(st);
 }
 
 // Lists the directory afresh (a search wants attributes, which the lookup

@@ -98,6 +98,8 @@ class PosixHost : public Host {
     // Emptied whenever anything is written or deleted.
     std::unordered_map<std::string, std::pair<std::string, std::shared_ptr<const std::string>>>
         texts_by_name_;
+    // The identity of each file read, by resolved path, from its open.
+    std::unordered_map<std::string, std::string> identities_;
 };
 
 }  // namespace zs

@@ -309,7 +309,9 @@ TEST(PosixHost, TellsFilesApartHoweverTheirPathsAreSpelt) {
     fs::create_hard_link(s.root / "sub/a.zel", s.root / "sub/hard.zel");
     fs::create_symlink("sub/a.zel", s.root / "soft.zel");
     PosixHost h(s.root.string());
-    const std::string a = h.file_identity("sub/a.zel");
+    auto opened = h.open_read("SUB\\A.ZEL");  // known from its open from here on
+    ASSERT_TRUE(opened);
+    const std::string a = h.file_identity(opened->host_path());
     EXPECT_NE(a, "");
     for (std::string spelling : {"./sub/../sub/a.zel", "sub/hard.zel", "soft.zel"})
         EXPECT_EQ(h.file_identity(spelling), a) << spelling;
