@@ -27,7 +27,7 @@ WIN_CONFIG := cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-
 	-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZS_GTEST_SOURCE=/usr/src/googletest
 
 .PHONY: all demo test test-sanitize test-tsan test-windows windows test-setup test-install \
-	test-package install uninstall package bench fuzz format clean
+	test-package install uninstall package bench fuzz fuzz-replay format clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -119,6 +119,12 @@ bench:
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZS_FUZZ=ON -DZS_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every fuzz target once over the seeds and over its regressions in
+# fuzz/regressions/TARGET/, under AddressSanitizer and
+# UndefinedBehaviorSanitizer: any fault or failed check fails.
+fuzz-replay: fuzz
+	sh fuzz/replay.sh $(FUZZ_BUILD)/fuzz
 
 # The project's own sources only: the case fixtures under tests/cases are
 # inputs whose bytes the cases depend on.

@@ -50,6 +50,8 @@ const MessageEntry main_messages[] = {
     {42, SEVERITY_ERROR, "Invalid number of columns given: %d"},
     {43, SEVERITY_ERROR, "Syntax error in procedure call from string"},
     {44, SEVERITY_ERROR, "Missing ENDV statement"},
+    {45, SEVERITY_ERROR, "Output file '%s' is an input file"},
+    {46, SEVERITY_ERROR, "Could not write file '%s'"},
     {47, SEVERITY_ERROR, "Unexpected NUL character in line"},
     {100, SEVERITY_WARNING, "Unknown preprocessor command '%s'"},
     {101, SEVERITY_WARNING, "Local %s never used in procedure %s"},

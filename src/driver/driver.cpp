@@ -4,11 +4,15 @@
 // fixed order, stopping after any phase that counted an error. Warnings
 // never stop the run; a fatal message stops it wherever it occurs: the
 // diagnostics throw, and the run unwinds to `drv_run`, releasing what the
-// phase held on the way.
+// phase held on the way. An exhausted heap of the standard library unwinds
+// the same way (std::bad_alloc) and ends as error 200. Before any report
+// file is opened or old page deleted, the report targets are checked
+// against the files the run read.
 #include "driver/driver.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "base/diagnostics.h"
@@ -28,6 +32,7 @@
 #include "platform/host.h"
 #include "reports/calling_structure.h"
 #include "reports/popularity.h"
+#include "reports/report_targets.h"
 
 namespace zs {
 
@@ -96,7 +101,11 @@ void validate_settings(Session& session) {
 }
 
 // The failure summary, and the end of the run, once any error is counted.
+// A console that has failed ends the run first: nothing more can reach the
+// user, and the run must not go on to write reports as if all were well.
 void stop_if_errors(Session& session) {
+    if (!session.host.flush_console())
+        throw StopRun{2};
     const Diagnostics& diag = session.diag;
     if (diag.error_count == 0)
         return;
@@ -160,6 +169,9 @@ void run_phases(Session& session, int argc, const char* const* argv) {
     stop_if_errors(session);
 
     const ReportBaseNames base_names = rpt_base_names(session.settings);
+    rpt_check_targets(program, base_names);
+    stop_if_errors(session);
+
     walk(session, base_names);
     stop_if_errors(session);
 
@@ -182,13 +194,51 @@ void run_phases(Session& session, int argc, const char* const* argv) {
 }  // namespace
 
 int drv_run(Session& session, int argc, const char* const* argv) {
+    int status = 0;
     try {
         run_phases(session, argc, argv);
-        return 0;
     } catch (const StopRun& stop) {
-        return stop.status;
+        status = stop.status;
     } catch (const FatalError&) {
-        return 2;
+        status = 2;
+    } catch (const std::bad_alloc&) {
+        drv_report_no_memory(session);
+        status = 2;
+    }
+    return drv_finish(session, status, "zelscan");
+}
+
+int drv_finish(Session& session, int status, const char* program) {
+    if (session.host.flush_console())
+        return status;
+    try {
+        session.host.write_err(program);
+        session.host.write_err(": write error\n");
+        session.host.flush_console();
+    } catch (const std::bad_alloc&) {
+        // Nothing more can be said; the status tells.
+    }
+    return 2;
+}
+
+void drv_report_no_memory(Session& session) {
+    try {
+        session.diag.report(MSG_NO_MEMORY, Position{});
+    } catch (const FatalError&) {
+    } catch (const std::bad_alloc&) {
+        const MessageEntry* row = main_messages;
+        while (row->code != 0 && row->code != MSG_NO_MEMORY)
+            ++row;
+        const bool out = session.console.stream() == ConsolePrinter::Stream::Out;
+        try {
+            for (const char* piece : {"Error: ", row->text != nullptr ? row->text : "", "\n\n"}) {
+                if (out)
+                    session.host.write_out(piece);
+                else
+                    session.host.write_err(piece);
+            }
+        } catch (const std::bad_alloc&) {
+        }
     }
 }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "base/diagnostics.h"
+#include "driver/driver.h"
 #include "driver/session.h"
 #include "options/flag_parser.h"
 #include "options/settings.h"
@@ -30,11 +32,16 @@ int read_file(Session& session, const char* const* argv, int argc);
 
 int drv_zelpp(Session& session, int argc, const char* const* argv) {
     session.console.set_stream(ConsolePrinter::Stream::Err);
+    int status = 2;
     try {
-        return read_file(session, argv, argc);
+        status = read_file(session, argv, argc);
     } catch (const FatalError&) {
-        return 2;
+        status = 2;
+    } catch (const std::bad_alloc&) {
+        drv_report_no_memory(session);
+        status = 2;
     }
+    return drv_finish(session, status, "zelpp");
 }
 
 namespace {

@@ -12,9 +12,11 @@
 // name part of an OLL line is tested as the 13-character name it is.
 #include "model/input_lists.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "base/message_codes.h"
@@ -129,6 +131,7 @@ void inp_read_lists(Program& program) {
 
         const char* extension = inp_input_extension(settings);
         txt_default_extension(name, extension, INPUT_PATH_LIMIT);
+        program.sources.input_names[i] = name;
 
         if (settings.input_format == INPUT_MODULE) {
             // Every module is an entry of input 0: it is the source itself.
@@ -144,6 +147,11 @@ void inp_read_lists(Program& program) {
         else
             inp_read_oll(program, reader.get(), list_index);
     }
+}
+
+bool inp_is_local_output_name(std::string_view name) {
+    return name.find_first_of("\\/:") == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
 }
 
 // Lines keep their case until the flag lines are taken out, as flag names
@@ -163,8 +171,18 @@ void inp_read_oll(Program& program, Preprocessor* pp, std::uint16_t list_index) 
         if (is_flag_line(p)) {
             // Errors are reported and counted by the parser; a help flag
             // here does nothing.
+            std::vector<std::string>& outputs = program.settings.output_bld_files;
+            const std::size_t outputs_before = outputs.size();
             SettingsFlags flags(program.settings);
             cmd_parse_string(p + 3, "-", flags.switches.data(), flags.texts.data(), program.diag);
+            for (std::size_t at = outputs_before; at < outputs.size();) {
+                if (inp_is_local_output_name(outputs[at])) {
+                    ++at;
+                    continue;
+                }
+                cmd_report(program.diag, CMD_OUTPUT_NOT_HERE, outputs[at].c_str());
+                outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(at));
+            }
             continue;
         }
         std::string entry(p);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/console_printer.h"
@@ -162,6 +163,44 @@ TEST_F(InputLists, FlagLineAddsASecondInputReadInItsOwnFormat) {
     EXPECT_EQ(entries(), (Rows{"MAIN.ZEL|ZEL||0|10", "DATA.BIN|BIN||1|30000"}));
     EXPECT_EQ(program.sources.headers[0], "");
     EXPECT_EQ(program.sources.headers[1], "MY PACK");
+    // Each input is named as it was read, in the format in force then.
+    EXPECT_EQ(program.sources.input_names[0], "PROJ.OLL");
+    EXPECT_EQ(program.sources.input_names[1], "OTHER.BLD");
+    // And the run knows every file it read.
+    EXPECT_EQ(program.read_paths, (std::unordered_set<std::string>{"PROJ.OLL", "OTHER.BLD"}));
+}
+
+// A list from elsewhere must not make the run write outside the current
+// folder: a -b name from a flag line with a folder, a drive or ".." is
+// refused (and dropped); the command line's names are the user's own.
+TEST_F(InputLists, FlagLineOutputNamesStayInTheCurrentFolder) {
+    settings.output_bld_files = {"..\\MINE"};
+    read(INPUT_OLL, "PROJ.OLL", "ZS: -bOUT.LST\nMAIN.ZEL\n");
+    EXPECT_EQ(fake.out, "");
+    EXPECT_EQ(settings.output_bld_files, (std::vector<std::string>{"..\\MINE", "OUT.LST"}));
+
+    for (const char* name : {"../victim/notes.txt", "C:OUT", "SUB\\OUT", "..", "/ROOT"}) {
+        SCOPED_TRACE(name);
+        RunState run(fake);
+        fake.out.clear();
+        fake.add_file("MORE.OLL", std::string("ZS: -b") + name + " -bOK -p+\nMAIN.ZEL\n");
+        run.settings.input_files = {"MORE"};
+        inp_read_lists(run.program);
+        EXPECT_EQ(fake.out, std::string("Error: Output file '") + name +
+                                "' from a list must be in the current folder\n");
+        EXPECT_EQ(run.diag.error_count, 1u);
+        EXPECT_EQ(run.settings.output_bld_files, std::vector<std::string>{"OK"});
+        EXPECT_EQ(run.settings.popularity_listing, 1) << "the rest of the line takes effect";
+        EXPECT_EQ(zs::entries(run.program), Rows{"MAIN.ZEL|ZEL||0|10"});
+    }
+}
+
+TEST(InputListNames, LocalOutputNames) {
+    for (const char* name : {"OUT", "OUT.BLD", "out.lst", ".HIDDEN", "A.B.C"})
+        EXPECT_TRUE(inp_is_local_output_name(name)) << name;
+    for (const char* name :
+         {"..", "..\\X", "A..B", "SUB\\OUT", "SUB/OUT", "/OUT", "\\OUT", "C:OUT", "C:\\OUT"})
+        EXPECT_FALSE(inp_is_local_output_name(name)) << name;
 }
 
 TEST_F(InputLists, OllWildcardsAddNormalFilesWithADot) {

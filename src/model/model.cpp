@@ -140,7 +140,13 @@ void append_to_list(Record*& head, Record*& last, Record* record) {
 
 }  // namespace
 
-Model::Model(Host& h) : host(h), index_(std::make_unique<ModelIndex>()) {}
+Model::Model(Host& h) : host(h) {}
+
+ModelIndex& Model::index() {
+    if (index_ == nullptr)
+        index_ = std::make_unique<ModelIndex>();
+    return *index_;
+}
 
 Model::~Model() {
     Procedure* p = procedure_list;

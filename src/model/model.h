@@ -144,7 +144,9 @@ class Model {
     InternedName* interned_names = nullptr;       ///< newest first
     Arena* name_arena = nullptr;                  ///< holds every InternedName
     LanguageExtension* extension_list = nullptr;  ///< newest first
-    ModelIndex& index() { return *index_; }
+    /// The lookup indexes, made on first use (so that a session is made
+    /// without the heap, and running out of memory happens inside a run).
+    ModelIndex& index();
 
   private:
     std::unique_ptr<ModelIndex> index_;

@@ -35,4 +35,8 @@ void Program::unknown_directive(const Position& at, std::string_view text) {
     diag.message(MSG_UNKNOWN_DIRECTIVE, m.severity, at, m.text);
 }
 
+void Program::file_opened(const InputFile& file) {
+    read_paths.insert(file.host_path());
+}
+
 }  // namespace zs

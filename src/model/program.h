@@ -7,9 +7,13 @@
 // `reading` is the preprocessor of the source file being read: the position
 // of every message of the passes, the tokenizer and the model, and none
 // (unpositioned) while no source file is open. The program is also the sink
-// of those preprocessors: their messages go to the findings, and an unknown
-// directive becomes warning 100 at its line.
+// of those preprocessors: their messages go to the findings, an unknown
+// directive becomes warning 100 at its line, and every file they open is
+// noted in `read_paths`, so that no report may replace a file the run reads.
 #pragma once
+
+#include <string>
+#include <unordered_set>
 
 #include "base/diagnostics.h"
 #include "model/input_lists.h"
@@ -36,6 +40,9 @@ class Program : public PpSink {
     KeywordRules keywords;
     TokenLine tokens;
     const Preprocessor* reading = nullptr;
+    /// The host path of every file the run has opened for reading (lists,
+    /// sources, includes, extension files).
+    std::unordered_set<std::string> read_paths;
 
     /// The position being read, or none.
     Position here() const { return reading != nullptr ? pp_position(reading) : Position{}; }
@@ -47,6 +54,7 @@ class Program : public PpSink {
 
     void message(int code, int severity, const Position& at, std::string_view text) override;
     void unknown_directive(const Position& at, std::string_view text) override;
+    void file_opened(const InputFile& file) override;
 };
 
 /// Makes `reader`'s preprocessor the position of messages while it lives,

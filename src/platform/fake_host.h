@@ -7,7 +7,10 @@
 //
 // The console is captured, the clock is fixed, every open and delete is
 // logged, and the heap can be told to fail a chosen allocation so that
-// out-of-memory paths run in tests.
+// out-of-memory paths run in tests. A test can also make standard output
+// fail, make a console stream a terminal, and mark a file read-only (the
+// DOS attribute), which refuses its replacing and deleting as the disk does.
+// A written file appears when it is closed, as on disk.
 #pragma once
 
 #include <cstddef>
@@ -70,14 +73,22 @@ class FakeHost : public Host {
     /// Paths (compared as the lookup does) whose first read fails, whose
     /// close fails, or whose writes fail.
     std::set<std::string> fail_read, fail_close, fail_write;
+    /// Every write to standard output fails (its bytes are lost).
+    bool fail_out = false;
+    /// Whether `is_terminal` says standard output, standard error is one.
+    bool out_terminal = false, err_terminal = false;
 
     void write_out(std::string_view bytes) override;
     void write_err(std::string_view bytes) override;
+    bool flush_console() override;
+    bool is_terminal(ConsoleStream stream) override;
     std::optional<std::string> get_env(std::string_view name) override;
     std::unique_ptr<InputFile> open_read(std::string_view path) override;
     std::unique_ptr<OutputFile> open_write(std::string_view path) override;
     bool file_exists(std::string_view path) override;
     bool delete_file(std::string_view path) override;
+    std::vector<std::string> write_targets(std::string_view path) override;
+    std::string file_identity(std::string_view host_path) override;
     std::vector<DirEntry> find_files(std::string_view pattern) override;
     DateTime now() override;
     void* allocate(std::size_t size) override;
@@ -102,6 +113,7 @@ class FakeHost : public Host {
     long allocations_ = 0;
     long fail_at_ = 0;
     long live_blocks_ = 0;
+    bool out_failed_ = false;
 };
 
 }  // namespace zs

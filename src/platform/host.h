@@ -33,6 +33,7 @@ struct DateTime {
 };
 
 /// Attribute bits of a directory entry, as DOS gives them.
+inline constexpr std::uint8_t ATTR_READ_ONLY = 0x01;
 inline constexpr std::uint8_t ATTR_HIDDEN = 0x02;
 inline constexpr std::uint8_t ATTR_SYSTEM = 0x04;
 inline constexpr std::uint8_t ATTR_VOLUME = 0x08;
@@ -76,16 +77,26 @@ class InputFile {
     std::string host_path_;
 };
 
-/// A text file opened for writing (created or emptied). Text is written as
-/// given, with LF line ends.
+/// A text file opened for writing. Text is written as given, with LF line
+/// ends. The file appears whole or not at all: nothing of it shows under its
+/// name (and an old file of that name stays as it was) until `close` has
+/// put the finished file in place. A file destroyed without `close` is
+/// dropped, the old one left as it was.
 class OutputFile {
   public:
     virtual ~OutputFile() = default;
-    /// Appends bytes; false if the write failed.
+    /// Appends bytes; false if the write failed (then every later write
+    /// and `close` fail too).
     virtual bool write(std::string_view bytes) = 0;
-    /// Flushes and closes; false if that failed. Called at most once.
+    /// Flushes, closes and puts the file in place under its name, replacing
+    /// the old file; false if any write, the flush, the close or putting it
+    /// in place failed, and then the old file, if any, stays. Called at
+    /// most once.
     virtual bool close() = 0;
 };
+
+/// The two console streams.
+enum class ConsoleStream { Out, Err };
 
 /// The operating system as the program sees it.
 class Host {
@@ -96,18 +107,41 @@ class Host {
     virtual void write_out(std::string_view bytes) = 0;
     /// Writes bytes to standard error.
     virtual void write_err(std::string_view bytes) = 0;
+    /// Writes out what the console streams hold buffered. False once any
+    /// write to standard output has failed in this run (a full disk, a
+    /// closed descriptor): the run then ends with status 2.
+    virtual bool flush_console() = 0;
+    /// True when the stream is a terminal, where message texts show their
+    /// control bytes as visible escapes.
+    virtual bool is_terminal(ConsoleStream stream) = 0;
     /// The value of an environment variable, or none if it is not set.
     virtual std::optional<std::string> get_env(std::string_view name) = 0;
 
     /// Opens a text file for reading; null if it cannot be opened. `path` is
-    /// a DOS path ('\' separators, any letter case).
+    /// a DOS path ('\' separators, any letter case). Only a regular file
+    /// opens (never a directory, a device or a pipe), and opening never
+    /// waits.
     virtual std::unique_ptr<InputFile> open_read(std::string_view path) = 0;
-    /// Opens (creates or empties) a text file for writing; null on failure.
+    /// Opens a text file for writing (see `OutputFile`); null if it cannot
+    /// be created, or if the file it would replace (of this name, or of this
+    /// name in another letter case, which on DOS is the same file) is no
+    /// regular file or may not be written.
     virtual std::unique_ptr<OutputFile> open_write(std::string_view path) = 0;
     /// True if the file can be opened for reading.
     virtual bool file_exists(std::string_view path) = 0;
-    /// Deletes a file; false if it did not exist or could not be deleted.
+    /// Deletes a file; false if it did not exist or could not be deleted
+    /// (no regular file, or one that may not be written).
     virtual bool delete_file(std::string_view path) = 0;
+    /// The host paths (as `InputFile::host_path` gives them) of the existing
+    /// files that `open_write` or `delete_file` of `path` would replace or
+    /// remove: the file of that name, or the one of that name in another
+    /// letter case. Empty when there is none.
+    virtual std::vector<std::string> write_targets(std::string_view path) = 0;
+    /// What tells an existing file from every other, however its path is
+    /// spelt (links, "." and ".." components, relative or absolute): equal
+    /// for two host paths exactly when they lead to the same file; empty
+    /// when the path leads to no file.
+    virtual std::string file_identity(std::string_view host_path) = 0;
     /// Directory search: every entry whose name matches the wildcard
     /// pattern of the name part of `pattern` ('*' any run, '?' one
     /// character, any letter case), in the directory that `pattern` names;

@@ -69,7 +69,7 @@ const std::vector<Entry> FIXTURE = {
     {"build/", ""},
 };
 
-enum Op { READ, PATH, EXISTS, FIND, WRITE, DELETE, RAW };
+enum Op { READ, PATH, EXISTS, FIND, WRITE, ABANDON, DELETE, RAW, TARGETS, SAME };
 
 struct Step {
     Op op;
@@ -82,7 +82,10 @@ struct Step {
 // READ gives the pieces read_line returns, joined by '|', or <none> if the
 // file does not open; PATH gives the host path of the opened file, or
 // <none>; FIND gives NAME:attributes in hex; RAW gives the bytes held under
-// an exact name, or <none>.
+// an exact name, or <none>. ABANDON opens a file for writing, writes the
+// bytes and drops it unclosed. TARGETS gives the host paths `write_targets`
+// names, joined by ','; SAME whether two host paths (the second in `arg`)
+// have one identity.
 const std::vector<Step> STEPS = {
     // Text mode: CR before LF dropped, Ctrl-Z ends the file, lone CR kept.
     {READ, "MAIN.ZEL", "512", "A\n|B\n"},
@@ -148,6 +151,24 @@ const std::vector<Step> STEPS = {
     {DELETE, "mixed.ZEL", "", "1"},
     {READ, "mixed.zel", "512", "lower\n", ONE_FILE},
     {FIND, "MIXED.*", "", "MIXED.ZEL:00", ONE_FILE},
+    // A file written appears only once it is closed: dropped unclosed, it
+    // leaves the old file as it was, and no file where there was none.
+    {ABANDON, "MAIN.ZEL", "half", "1"},
+    {RAW, "MAIN.ZEL", "", "other\n"},
+    {ABANDON, "BUILD\\NEW.POP", "half", "1"},
+    {FIND, "BUILD\\*.*", "", "OUT.P00:00"},
+    // What a write would replace: the file of the name, else the one of
+    // the name in another case; nothing for a new name or a directory.
+    {TARGETS, "Main.Zel", "", "MAIN.ZEL"},
+    {TARGETS, "LONG.TXT", "", "long.txt"},
+    {TARGETS, "Build\\Out.P00", "", "build/OUT.P00"},
+    {TARGETS, "BUILD\\NEW.POP", "", ""},
+    {TARGETS, "PROCS\\SUB.ZEL\\", "", ""},
+    // One identity per file, whichever spelling leads to it.
+    {SAME, "procs/b.zel", "procs/b.zel", "1"},
+    {SAME, "procs/b.zel", "procs/A.ZEL", "0"},
+    {SAME, "procs/b.zel", "procs/none.zel", "0"},
+    {SAME, "procs/none.zel", "procs/none.zel", "0"},
 };
 
 std::string run_step(Host& h, const Step& s, const std::function<std::string(const char*)>& raw) {
@@ -195,10 +216,24 @@ std::string run_step(Host& h, const Step& s, const std::function<std::string(con
             bool ok = f->write(bytes.substr(0, 1)) && f->write(bytes.substr(1));
             return ok && f->close() ? "1" : "0";
         }
+        case ABANDON: {
+            auto f = h.open_write(s.path);
+            return f && f->write(s.arg) ? "1" : "0";
+        }
         case DELETE:
             return h.delete_file(s.path) ? "1" : "0";
         case RAW:
             return raw(s.path);
+        case TARGETS: {
+            std::string r;
+            for (const std::string& path : h.write_targets(s.path))
+                r += (r.empty() ? "" : ",") + path;
+            return r;
+        }
+        case SAME: {
+            const std::string a = h.file_identity(s.path);
+            return !a.empty() && a == h.file_identity(s.arg) ? "1" : "0";
+        }
     }
     return "?";
 }

@@ -18,8 +18,9 @@
 
 namespace zs::pp_test {
 
-/// Records every message as "severity NAME line: text" and its code; an
-/// unknown directive handed to the client as "client NAME line: text". A
+/// Records every message as "severity NAME line: text" and its code, an
+/// unknown directive handed to the client as "client NAME line: text", and
+/// every file opened. A
 /// fatal message is recorded like any other (the run's diagnostics throw;
 /// here the preprocessor's own status after it can be seen).
 class RecordingSink : public PpSink {
@@ -33,9 +34,12 @@ class RecordingSink : public PpSink {
         lines.push_back("client " + std::string(at.file_name) + " " + std::to_string(at.line) +
                         ": " + std::string(text));
     }
+    void file_opened(const InputFile& file) override { opened.push_back(file.host_path()); }
 
     std::vector<std::string> lines;
     std::vector<int> codes;
+    /// The host path of every file opened, in order.
+    std::vector<std::string> opened;
 };
 
 /// The lines a preprocessor delivered and the status that ended them.

@@ -35,12 +35,28 @@ void release_record(Preprocessor* pp) {
 
 const char* const NO_MEMORY_TEXT = "Insufficent memory to run pre-processor";
 
+// An exhausted heap of the standard library inside an operation on an open
+// record: the preprocessor's own fatal message at the position being read.
+// The report unwinds; should the sink return, the input is ended and the
+// operation gives `failed`.
+template <typename Body>
+int guarded(Preprocessor* pp, int failed, Body&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        pp->input_ended = true;
+        pp_report(pp, PP_MSG_NO_MEMORY);
+        return failed;
+    }
+}
+
 }  // namespace
 
-// Rule: record, split name, open, macro table, options; each failure
-// releases what was taken before it is reported (a fatal report does not
-// return). Trap: with no memory for the record there is no position yet, so
-// the message goes to the sink unpositioned.
+// Rule: record, split name, open, macro table, options. The record is held
+// until it is handed out, so it is released when opening fails and when a
+// fatal message or an exhausted heap unwinds. Trap: with no memory for the
+// record there is no position yet, so the message goes to the sink
+// unpositioned.
 int pp_open(Host& host, char* name, const PpOptions& options, PpSink& sink, Preprocessor** out) {
     *out = nullptr;
     void* block = host.allocate(sizeof(Preprocessor));
@@ -51,37 +67,41 @@ int pp_open(Host& host, char* name, const PpOptions& options, PpSink& sink, Prep
     auto* pp = new (block) Preprocessor;
     pp->host = &host;
     pp->sink = &sink;
-    std::string directory;
-    std::string file_name;
-    txt_split_path(directory, file_name, name);
-    SourceFrame& frame = pp->frames[0];
-    txt_copy(frame.name, sizeof frame.name, file_name);
-    txt_copy(frame.directory, sizeof frame.directory, directory);
-    txt_copy(pp->main_directory, sizeof pp->main_directory, directory);
-    frame.file = host.open_read(name);
-    if (frame.file == nullptr) {
-        pp_report(pp, PP_MSG_CANNOT_OPEN, name);
-        release_record(pp);
-        return PP_MSG_CANNOT_OPEN;
-    }
-    frame.host_path = frame.file->host_path();
-    if (txt_hash_create(host, &pp->macros, sizeof(Macro), PP_MACRO_BUCKETS, PP_MACRO_BLOCK) !=
-        HASH_OK) {
-        frame.file->close();
-        // The message needs the position, so the record goes after it;
-        // the fatal report unwinds, so release it on the way.
-        struct Release {
-            Preprocessor* pp;
-            ~Release() { release_record(pp); }
-        } release{pp};
-        pp_report(pp, PP_MSG_NO_MEMORY);
-        return PP_MSG_NO_MEMORY;
-    }
+    struct Hold {
+        Preprocessor* pp;
+        ~Hold() {
+            if (pp != nullptr)
+                release_record(pp);
+        }
+    } hold{pp};
+    const int status = guarded(pp, PP_MSG_NO_MEMORY, [&] {
+        std::string directory;
+        std::string file_name;
+        txt_split_path(directory, file_name, name);
+        SourceFrame& frame = pp->frames[0];
+        txt_copy(frame.name, sizeof frame.name, file_name);
+        txt_copy(frame.directory, sizeof frame.directory, directory);
+        txt_copy(pp->main_directory, sizeof pp->main_directory, directory);
+        frame.file = host.open_read(name);
+        if (frame.file == nullptr)
+            return pp_report(pp, PP_MSG_CANNOT_OPEN, name);
+        frame.host_path = frame.file->host_path();
+        sink.file_opened(*frame.file);
+        if (txt_hash_create(host, &pp->macros, sizeof(Macro), PP_MACRO_BUCKETS, PP_MACRO_BLOCK) !=
+            HASH_OK) {
+            frame.file->close();
+            return pp_report(pp, PP_MSG_NO_MEMORY);
+        }
+        return PP_OK;
+    });
+    if (status != PP_OK)
+        return status;
     pp->compact = options.compact;
     pp->warn_duplicate = options.warn_duplicate;
     pp->pass_unknown = options.pass_unknown;
     pp->c_quotes = options.c_quotes;
     pp->state = 1;
+    hold.pp = nullptr;
     *out = pp;
     return PP_OK;
 }
@@ -96,13 +116,16 @@ int pp_open(Host& host, std::string& name, const PpOptions& options, PpSink& sin
 }
 
 void pp_apply_options(Preprocessor* pp, const PpOptions& options) {
-    pp_define_text(pp, "_ZELSCAN");
-    for (const std::string& d : options.defines)
-        pp_define_text(pp, d.c_str());
-    for (const std::string& u : options.undefines)
-        pp_undefine_text(pp, u.c_str());
-    for (const std::string& i : options.include_paths)
-        pp_add_include_path(pp, i.c_str());
+    guarded(pp, PP_MSG_NO_MEMORY, [&] {
+        pp_define_text(pp, "_ZELSCAN");
+        for (const std::string& d : options.defines)
+            pp_define_text(pp, d.c_str());
+        for (const std::string& u : options.undefines)
+            pp_undefine_text(pp, u.c_str());
+        for (const std::string& i : options.include_paths)
+            pp_add_include_path(pp, i.c_str());
+        return PP_OK;
+    });
 }
 
 namespace {
@@ -167,14 +190,7 @@ int read_line(Preprocessor* pp, char* buffer, int size, int& length) {
     }
 }
 
-}  // namespace
-
-int pp_read_line(Preprocessor* pp, char* buffer, int size) {
-    int length = 0;
-    return read_line(pp, buffer, size, length);
-}
-
-int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
+int read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
     for (;;) {
         int length = 0;
         int status = read_line(pp, buffer, PP_LINE_SIZE, length);
@@ -195,6 +211,19 @@ int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
     }
 }
 
+}  // namespace
+
+int pp_read_line(Preprocessor* pp, char* buffer, int size) {
+    return guarded(pp, PP_MSG_NO_MEMORY, [&] {
+        int length = 0;
+        return read_line(pp, buffer, size, length);
+    });
+}
+
+int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
+    return guarded(pp, PP_EOF, [&] { return read_source_line(pp, buffer, case_mode); });
+}
+
 int pp_current_position(const Preprocessor* pp, std::string& dir, std::string& name,
                         std::int32_t& line) {
     const SourceFrame& f = pp->frames[pp->current];
@@ -213,22 +242,29 @@ std::int32_t pp_current_line(const Preprocessor* pp) {
     return pp->frames[pp->current].line;
 }
 
+// The record goes whatever happens while the files are closed (a report
+// that meets an exhausted heap included).
 int pp_close(Preprocessor* pp) {
     if (pp == nullptr || pp->state != 1)
         return PP_OK;
+    struct Release {
+        Preprocessor* pp;
+        ~Release() {
+            pp->state = 0;
+            release_record(pp);
+        }
+    } release{pp};
     int result = PP_OK;
     for (int i = pp->current; i >= 0; --i) {
         SourceFrame& f = pp->frames[i];
         if (f.file == nullptr)
             continue;
         if (!f.file->close()) {
-            pp_report(pp, PP_MSG_CANNOT_CLOSE, f.name);
             result = PP_MSG_CANNOT_CLOSE;
+            pp_report(pp, PP_MSG_CANNOT_CLOSE, f.name);
         }
         f.file.reset();
     }
-    pp->state = 0;
-    release_record(pp);
     return result;
 }
 
@@ -267,7 +303,12 @@ PpReader::~PpReader() {
         pp_ = nullptr;
         return;
     }
-    close();
+    // A destructor cannot pass on an exhausted heap; the record is released
+    // all the same, only a "could not close" message is lost.
+    try {
+        close();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 int PpReader::open(Host& host, std::string& name, const PpOptions& options, PpSink& sink) {

@@ -12,7 +12,9 @@
 // so each file starts fresh and instances share nothing but the constant
 // message table. The record is one heap block from the host, so a test can
 // fail it. A fatal message unwinds out of the preprocessor (the sink throws);
-// the reader then releases the record on the way.
+// the reader then releases the record on the way. So does an exhausted
+// heap of the standard library (std::bad_alloc): inside any operation here
+// it becomes the preprocessor's own fatal message, -10109.
 #pragma once
 
 #include <cstdint>
@@ -107,6 +109,9 @@ class PpSink : public MessageSink {
     /// `text`: the directive as written (from its '#', blanks before it
     /// dropped).
     virtual void unknown_directive(const Position& at, std::string_view text) = 0;
+    /// Told of every file the preprocessor opens, the main file and each
+    /// include (so that a client can know every file a run reads).
+    virtual void file_opened(const InputFile& file) { (void)file; }
 };
 
 /// How a file is read, and what the command line defines: taken in when a

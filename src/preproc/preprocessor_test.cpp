@@ -20,6 +20,19 @@ TEST_F(PpInterface, OpenMissingFile) {
     EXPECT_EQ(messages, Lines{"2 NOFILE.ZEL 0: Could not open file 'C:\\ZEL\\NOFILE.ZEL'"});
 }
 
+// The client learns of every file read (so that no report may replace
+// one): the main file and each include as the host opened it, and nothing
+// for an include that does not open.
+TEST_F(PpInterface, TellsTheSinkOfEveryFileItOpens) {
+    include_paths = {"INC"};
+    file("inc\\Deep.h", "Y\n");
+    file("Sub\\a.h", "#include <DEEP.H>\n");
+    open("#include \"SUB\\A.H\"\n#include \"sub\\a.h\"\nX\n#include \"NONE.H\"\n");
+    EXPECT_EQ(sink_.opened, Lines{"MAIN.ZEL"});
+    EXPECT_EQ(read_source(PP_KEEP_CASE), (Lines{"DEEP.H 1: Y", "DEEP.H 1: Y", "MAIN.ZEL 3: X"}));
+    EXPECT_EQ(sink_.opened, (Lines{"MAIN.ZEL", "Sub/a.h", "inc/Deep.h", "Sub/a.h", "inc/Deep.h"}));
+}
+
 TEST_F(PpInterface, PositionsOfTheMainFile) {
     file("C:\\ZEL\\MAIN.ZEL", "\n\n  x = 1\n");
     open_file("c:\\zel\\main.zel");

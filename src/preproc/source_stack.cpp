@@ -186,6 +186,7 @@ int pp_open_include(Preprocessor* pp, char* name, bool angle_form) {
         file = pp->host->open_read(std::string(s->text) + file_name);
     if (file == nullptr)
         return pp_report(pp, PP_MSG_CANNOT_OPEN, name);
+    pp->sink->file_opened(*file);
 
     SourceFrame& frame = pp->frames[++pp->current];
     frame.host_path = file->host_path();

@@ -110,7 +110,9 @@ void rpt_reports(Program& program, const ReportBaseNames& base_names) {
     add_order_entries(program);
     sort_by_order_count(program.sources);
     for (std::size_t i = 0; i < settings.input_files.size(); ++i) {
-        const std::string input_name = rpt_input_name(settings, i);
+        // Named as it was read, in the input format in force then.
+        const std::string& read_as = i < 2 ? program.sources.input_names[i] : std::string();
+        const std::string input_name = read_as.empty() ? rpt_input_name(settings, i) : read_as;
         if (settings.popularity_listing)
             rpt_popularity(program, base_names, i, input_name);
         if (i < settings.output_bld_files.size())
@@ -134,6 +136,7 @@ void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::si
     std::string text = "Popularity listing for routines given in input file '" + input_name +
                        "'\nProduced by ZELSCAN at " + stamp.time + " on " + stamp.date +
                        "\n\n  Routine:     Used:    File Name:\n\n";
+    bool written = true;
     for (const SourceFile* entry = program.sources.first; entry != nullptr; entry = entry->next) {
         const Procedure* procedure = entry->first_procedure;
         if (entry->list_index != input_index || procedure == nullptr)
@@ -148,12 +151,13 @@ void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::si
             text += procedure->file->text;
         text += '\n';
         if (text.size() >= REPORT_FLUSH_SIZE) {
-            file->write(text);
+            written = file->write(text) && written;
             text.clear();
         }
     }
-    file->write(text);
-    file->close();
+    written = file->write(text) && written;
+    if (!file->close() || !written)
+        program.diag.report(MSG_CANNOT_WRITE, Position{}, file_name.c_str());
 }
 
 ReportStamp rpt_stamp(Host& host) {

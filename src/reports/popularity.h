@@ -35,7 +35,8 @@ struct ReportStamp {
 void rpt_reports(Program& program, const ReportBaseNames& base_names);
 
 /// Writes BASE.POP for input file `input_index`, whose name with its default
-/// extension is `input_name`; error 1 if it cannot be opened.
+/// extension is `input_name`; error 1 if it cannot be opened, 46 if it
+/// cannot be written.
 void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::size_t input_index,
                     const std::string& input_name);
 
