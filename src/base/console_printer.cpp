@@ -22,11 +22,14 @@ std::string diag_console_line(const Finding& f) {
 }
 
 void ConsolePrinter::finding(const Finding& f) {
-    const std::string line = diag_console_line(f);
+    write(diag_console_line(f));
+}
+
+void ConsolePrinter::write(std::string_view text) {
     if (stream_ == Stream::Out)
-        host_.write_out(line);
+        host_.write_out(text);
     else
-        host_.write_err(line);
+        host_.write_err(text);
 }
 
 }  // namespace zs

@@ -23,6 +23,9 @@ class ConsolePrinter : public FindingSink {
         : host_(host), stream_(stream) {}
     void set_stream(Stream stream) { stream_ = stream; }
     void finding(const Finding& f) override;
+    /// Writes console text that is not a finding (banner, summaries, help)
+    /// to the same stream.
+    void write(std::string_view text);
 
   private:
     Host& host_;

@@ -9,14 +9,20 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/diagnostics.h"
+#include "base/message_code.h"
 #include "base/message_codes.h"
+#include "base/version.h"
 #include "checks/body_pass.h"
 #include "checks/call_walk.h"
 #include "checks/clash_check.h"
 #include "checks/unused.h"
+#include "driver/long_options.h"
+#include "driver/run_outputs.h"
 #include "driver/session.h"
 #include "model/declarations.h"
 #include "model/extensions.h"
@@ -27,6 +33,7 @@
 #include "options/settings.h"
 #include "platform/host.h"
 #include "reports/calling_structure.h"
+#include "reports/message_catalog.h"
 #include "reports/popularity.h"
 
 namespace zs {
@@ -100,21 +107,25 @@ void stop_if_errors(Session& session) {
     const Diagnostics& diag = session.diag;
     if (diag.error_count == 0)
         return;
-    session.host.write_out(printf_string(
+    session.console.write(printf_string(
         "\n   Unable to continue - %u error%s and %u warning%s occurred.\n\n", diag.error_count,
         plural(diag.error_count), diag.warning_count, plural(diag.warning_count)));
     throw StopRun{2};
 }
 
-[[noreturn]] void print_help(Session& session) {
+// `?` and `-?` end with status 2; `--help` adds the long options and ends
+// with status 0.
+[[noreturn]] void print_help(Session& session, bool long_options = false) {
     std::string text;
     for (const char* line : HELP_LINES) {
         text += line;
         text += '\n';
     }
     text += '\n';
-    session.host.write_out(text);
-    throw StopRun{2};
+    if (long_options)
+        text += LONG_OPTIONS_HELP;
+    session.console.write(text);
+    throw StopRun{long_options ? 0 : 2};
 }
 
 // The walk with the calling structure: the page files are named after the
@@ -129,10 +140,13 @@ void walk(Session& session, const ReportBaseNames& base_names) {
         session.listing.close();
 }
 
-void run_phases(Session& session, int argc, const char* const* argv) {
+void run_phases(Session& session, int argc, const char* const* argv, const LongOptions& options,
+                RunOutputs& outputs) {
     Host& host = session.host;
     Program& program = session.program;
-    host.write_out(printf_string("\nZELSCAN - %-33s %s\n\n", VERSION_TEXT, COPYRIGHT_TEXT));
+    session.console.write(printf_string("\nZELSCAN - %-33s %s\n\n", VERSION_TEXT, COPYRIGHT_TEXT));
+    if (options.help)
+        print_help(session, true);
 
     SettingsFlags flags(session.settings);
     int status =
@@ -155,12 +169,14 @@ void run_phases(Session& session, int argc, const char* const* argv) {
     decl_run(program);
     chk_global_clashes(program);
     stop_if_errors(session);
+    outputs.after_declarations();
 
-    chk_body_pass(program);
+    chk_body_pass(program, outputs.observer());
     stop_if_errors(session);
 
     const ReportBaseNames base_names = rpt_base_names(session.settings);
     walk(session, base_names);
+    outputs.after_walk();
     stop_if_errors(session);
 
     chk_unused_warnings(program);
@@ -172,24 +188,59 @@ void run_phases(Session& session, int argc, const char* const* argv) {
 
     const std::uint32_t warnings = session.diag.warning_count;
     if (warnings == 0)
-        host.write_out("\n   ZELSCAN completed successfully.\n\n");
+        session.console.write("\n   ZELSCAN completed successfully.\n\n");
     else
-        host.write_out(
+        session.console.write(
             printf_string("\n   ZELSCAN completed successfully - %u warning%s occurred.\n\n",
                           warnings, plural(warnings)));
 }
 
 }  // namespace
 
+// The long options are taken first: one that asks only for text (the
+// version, the codes, an explanation) is answered without a run.
 int drv_run(Session& session, int argc, const char* const* argv) {
-    try {
-        run_phases(session, argc, argv);
-        return 0;
-    } catch (const StopRun& stop) {
-        return stop.status;
-    } catch (const FatalError&) {
+    LongOptions options;
+    std::vector<const char*> words;
+    std::string error = drv_take_long_options(argc, argv, options, words);
+    if (error.empty() && !options.help) {
+        if (options.version) {
+            session.host.write_out(std::string("zelscan ") + ZS_VERSION + "\n");
+            return 0;
+        }
+        if (options.list_codes) {
+            session.host.write_out(options.list_codes_json ? msg_render_list_json()
+                                                           : msg_render_list());
+            return 0;
+        }
+        if (!options.explain.empty()) {
+            const std::optional<Explanation> x = msg_explanation(options.explain);
+            if (x) {
+                session.host.write_out(
+                    msg_render_explain(*msg_catalog_find(*msg_code_parse(options.explain)), *x));
+                return 0;
+            }
+            error = "No explanation of " + options.explain + " is known";
+        }
+    }
+    RunOutputs outputs(session, options);
+    if (error.empty())
+        error = outputs.start();
+    if (!error.empty()) {
+        session.host.write_err("zelscan: " + error + "\n");
         return 2;
     }
+    int status = 0;
+    bool fatal = false;
+    try {
+        run_phases(session, static_cast<int>(words.size()), words.data(), options, outputs);
+    } catch (const StopRun& stop) {
+        status = stop.status;
+    } catch (const FatalError&) {
+        status = 2;
+        fatal = true;
+    }
+    return outputs.finish(status, fatal);
 }
 
 void drv_print_compatibility(Session& session) {
@@ -205,7 +256,7 @@ void drv_print_compatibility(Session& session) {
     }
     if (!any)
         text += "      No compatible machine found\n";
-    session.host.write_out(text);
+    session.console.write(text);
 }
 
 }  // namespace zs

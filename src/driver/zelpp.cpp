@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/diagnostics.h"
+#include "base/version.h"
 #include "driver/session.h"
 #include "options/flag_parser.h"
 #include "options/settings.h"
@@ -29,6 +31,10 @@ int read_file(Session& session, const char* const* argv, int argc);
 }  // namespace
 
 int drv_zelpp(Session& session, int argc, const char* const* argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        session.host.write_out(std::string("zelpp ") + ZS_VERSION + "\n");
+        return 0;
+    }
     session.console.set_stream(ConsolePrinter::Stream::Err);
     try {
         return read_file(session, argv, argc);

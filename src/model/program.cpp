@@ -6,7 +6,10 @@
 namespace zs {
 
 Program::Program(Host& h, Diagnostics& d, Settings& s)
-    : host(h), diag(d), settings(s), model(h), sources(h), tokens(h) {}
+    : host(h), diag(d), settings(s), model(h), sources(h), tokens(h) {
+    // Every code a run can give may be named in a zelscan comment.
+    diag.set_code_tables({main_messages, cmd_messages, pp_messages});
+}
 
 PpOptions Program::pp_options() const {
     PpOptions options;
@@ -23,6 +26,15 @@ void Program::no_memory() {
 
 void Program::message(int code, int severity, const Position& at, std::string_view text) {
     diag.message(code, severity, at, text);
+}
+
+void Program::zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                              std::int32_t first_line) {
+    diag.zelscan_comment(at, text, scope, first_line);
+}
+
+void Program::next_statement(const Position& at, std::int32_t first_line) {
+    diag.next_statement(at, first_line);
 }
 
 void Program::unknown_directive(const Position& at, std::string_view text) {

@@ -44,6 +44,7 @@ class PosixHost : public Host {
     bool delete_file(std::string_view path) override;
     std::vector<DirEntry> find_files(std::string_view pattern) override;
     DateTime now() override;
+    std::string current_folder() override;
     void* allocate(std::size_t size) override;
     void release(void* block) override;
 

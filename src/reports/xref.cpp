@@ -1,0 +1,361 @@
+// The cross-reference data and the call graph (see xref.h).
+#include "reports/xref.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "base/version.h"
+#include "checks/unused.h"
+#include "model/model.h"
+#include "options/settings.h"
+#include "reports/finding_formats.h"
+
+namespace zs {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string name_file(const InternedName* file, const std::string& folder) {
+    if (file == nullptr)
+        return {};
+    if (file->host_path != nullptr && file->host_path[0] != '\0')
+        return fmt_display_path(file->host_path, folder);
+    return file->text;
+}
+
+void take_variables(const Variable* first, std::vector<XrefVariable>& out,
+                    const std::string& folder) {
+    for (const Variable* v = first; v != nullptr; v = v->next) {
+        XrefVariable x;
+        x.name = v->name;
+        x.discarded = v->type == TYPE_DISCARDED;
+        x.type = x.discarded ? 0 : static_cast<std::uint16_t>(v->type & ~TYPE_USED);
+        x.file = name_file(v->file, folder);
+        x.line = v->line;
+        out.push_back(std::move(x));
+    }
+}
+
+Json variable_json(const XrefVariable& v) {
+    Json j = {{"name", v.name}};
+    if (v.discarded) {
+        j["discarded"] = true;
+    } else {
+        j["type"] = xref_type_name(v.type & ~TYPE_ARRAY);
+        j["array"] = (v.type & TYPE_ARRAY) != 0;
+    }
+    j["file"] = v.file;
+    j["line"] = v.line;
+    return j;
+}
+
+Json variables_json(const std::vector<XrefVariable>& list) {
+    Json j = Json::array();
+    for (const XrefVariable& v : list)
+        j.push_back(variable_json(v));
+    return j;
+}
+
+// Procedures reached from `from` by calls, `from` included.
+std::vector<bool> reached_from(const XrefData& data,
+                               const std::vector<std::vector<std::size_t>>& callees,
+                               std::size_t from) {
+    std::vector<bool> seen(data.procedures.size(), false);
+    std::vector<std::size_t> todo{from};
+    seen[from] = true;
+    while (!todo.empty()) {
+        const std::size_t p = todo.back();
+        todo.pop_back();
+        for (std::size_t c : callees[p])
+            if (!seen[c]) {
+                seen[c] = true;
+                todo.push_back(c);
+            }
+    }
+    return seen;
+}
+
+// The strongly connected component of each procedure over the procedure
+// calls (Tarjan's algorithm with an explicit stack, so no chain of calls
+// can overflow the process stack).
+std::vector<std::size_t> components(const std::vector<std::vector<std::size_t>>& callees) {
+    const std::size_t n = callees.size();
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> index(n, NONE), low(n, 0), component(n, NONE);
+    std::vector<bool> on_stack(n, false);
+    std::vector<std::size_t> stack;
+    std::vector<std::pair<std::size_t, std::size_t>> work;  // node, next callee
+    std::size_t counter = 0, components = 0;
+    for (std::size_t root = 0; root < n; ++root) {
+        if (index[root] != NONE)
+            continue;
+        work.push_back({root, 0});
+        while (!work.empty()) {
+            auto& [v, next] = work.back();
+            if (next == 0 && index[v] == NONE) {
+                index[v] = low[v] = counter++;
+                stack.push_back(v);
+                on_stack[v] = true;
+            }
+            if (next < callees[v].size()) {
+                const std::size_t w = callees[v][next++];
+                if (index[w] == NONE)
+                    work.push_back({w, 0});
+                else if (on_stack[w])
+                    low[v] = std::min(low[v], index[w]);
+                continue;
+            }
+            if (low[v] == index[v]) {
+                std::size_t w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    on_stack[w] = false;
+                    component[w] = components;
+                } while (w != v);
+                ++components;
+            }
+            const std::size_t done = v;
+            work.pop_back();
+            if (!work.empty())
+                low[work.back().first] = std::min(low[work.back().first], low[done]);
+        }
+    }
+    return component;
+}
+
+std::vector<std::vector<std::size_t>> procedure_callees(const XrefData& data) {
+    std::vector<std::vector<std::size_t>> callees(data.procedures.size());
+    for (const XrefCall& c : data.calls)
+        if (!c.extension)
+            callees[c.caller].push_back(c.callee);
+    return callees;
+}
+
+// A DOT ID or label: quoted, with '"' and '\' escaped.
+std::string dot_quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string location(const std::string& file, std::int32_t line) {
+    return file + ":" + std::to_string(line);
+}
+
+}  // namespace
+
+const char* xref_type_name(std::uint16_t type) {
+    switch (type) {
+        case TYPE_FLOAT:
+            return "float";
+        case TYPE_INTEGER:
+            return "integer";
+        case TYPE_LONG:
+            return "long";
+        case TYPE_STRING:
+            return "string";
+        case TYPE_NONE:
+            return "none";
+        case TYPE_ANY:
+            return "any";
+        case TYPE_REST:
+            return "rest";
+        default:
+            return "unknown";
+    }
+}
+
+std::string XrefCollector::file_of(const Position& at) const {
+    return at.host_path.empty() ? std::string(at.file_name)
+                                : fmt_display_path(at.host_path, folder_);
+}
+
+void XrefCollector::take_declarations(const Model& model, const Settings& settings) {
+    std::vector<const Procedure*> procedures;
+    for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next)
+        procedures.push_back(p);
+    std::reverse(procedures.begin(), procedures.end());
+    for (const Procedure* p : procedures) {
+        XrefProcedure x;
+        x.name = p->name;
+        x.file = name_file(p->file, folder_);
+        x.line = p->line;
+        x.start = chk_is_start_procedure(settings, p);
+        take_variables(p->parameters, x.parameters, folder_);
+        take_variables(p->locals, x.locals, folder_);
+        take_variables(p->globals, x.globals, folder_);
+        procedure_index_[p] = data_.procedures.size();
+        data_.procedures.push_back(std::move(x));
+    }
+    std::vector<const LanguageExtension*> extensions;
+    for (const LanguageExtension* e = model.extension_list; e != nullptr; e = e->next)
+        extensions.push_back(e);
+    std::reverse(extensions.begin(), extensions.end());
+    for (const LanguageExtension* e : extensions) {
+        XrefExtension x;
+        x.name = e->name;
+        x.result_type = e->result_type;
+        for (int i = 0; i < LEX_MAX_ARGS && e->argument_types[i] != 0; ++i)
+            x.argument_types.push_back(e->argument_types[i]);
+        extension_index_[e] = data_.extensions.size();
+        data_.extensions.push_back(std::move(x));
+    }
+}
+
+void XrefCollector::procedure_call(const Procedure* caller, const Procedure* callee,
+                                   const Position& at) {
+    auto from = procedure_index_.find(caller);
+    auto to = procedure_index_.find(callee);
+    if (from != procedure_index_.end() && to != procedure_index_.end())
+        data_.calls.push_back({from->second, to->second, false, file_of(at), at.line});
+}
+
+void XrefCollector::extension_call(const Procedure* caller, const LanguageExtension* extension,
+                                   const Position& at) {
+    auto from = procedure_index_.find(caller);
+    auto to = extension_index_.find(extension);
+    if (from != procedure_index_.end() && to != extension_index_.end())
+        data_.calls.push_back({from->second, to->second, true, file_of(at), at.line});
+}
+
+void XrefCollector::global_use(const Procedure* user, const Variable* global, const Position& at) {
+    auto from = procedure_index_.find(user);
+    if (from != procedure_index_.end())
+        data_.global_uses.push_back({from->second, global->name, file_of(at), at.line, {}});
+}
+
+// Rule: a declaration reaches a use when the declaring procedure is the
+// user or calls it, directly or through others, whatever the starting
+// procedures. Each declarer's reach is worked out once.
+void XrefCollector::take_walk(const Model& model) {
+    for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
+        auto it = procedure_index_.find(p);
+        if (it == procedure_index_.end())
+            continue;
+        data_.procedures[it->second].reached = p->reached != 0;
+        data_.procedures[it->second].call_count = p->call_count;
+    }
+    const std::vector<std::vector<std::size_t>> callees = procedure_callees(data_);
+    std::unordered_map<std::string, std::vector<std::size_t>> declarers;
+    for (std::size_t i = 0; i < data_.procedures.size(); ++i)
+        for (const XrefVariable& g : data_.procedures[i].globals) {
+            std::vector<std::size_t>& list = declarers[g.name];
+            if (list.empty() || list.back() != i)
+                list.push_back(i);
+        }
+    std::unordered_map<std::size_t, std::vector<bool>> reach;
+    for (XrefGlobalUse& use : data_.global_uses) {
+        use.declared_by.clear();
+        auto it = declarers.find(use.name);
+        if (it == declarers.end())
+            continue;
+        for (std::size_t d : it->second) {
+            auto r = reach.find(d);
+            if (r == reach.end())
+                r = reach.emplace(d, reached_from(data_, callees, d)).first;
+            if (r->second[use.procedure])
+                use.declared_by.push_back(d);
+        }
+    }
+}
+
+std::string xref_json(const XrefData& data) {
+    Json procedures = Json::array();
+    for (const XrefProcedure& p : data.procedures)
+        procedures.push_back({{"name", p.name},
+                              {"file", p.file},
+                              {"line", p.line},
+                              {"start", p.start},
+                              {"reached", p.reached},
+                              {"call_count", p.call_count},
+                              {"parameters", variables_json(p.parameters)},
+                              {"locals", variables_json(p.locals)},
+                              {"globals", variables_json(p.globals)}});
+    Json extensions = Json::array();
+    for (const XrefExtension& e : data.extensions) {
+        Json arguments = Json::array();
+        for (std::uint16_t a : e.argument_types)
+            arguments.push_back(
+                {{"type", xref_type_name(a & ~TYPE_ARRAY)}, {"array", (a & TYPE_ARRAY) != 0}});
+        extensions.push_back({{"name", e.name},
+                              {"result", xref_type_name(e.result_type)},
+                              {"arguments", arguments}});
+    }
+    Json calls = Json::array();
+    for (const XrefCall& c : data.calls)
+        calls.push_back({{"caller", data.procedures[c.caller].name},
+                         {"callee", c.extension ? data.extensions[c.callee].name
+                                                : data.procedures[c.callee].name},
+                         {"extension", c.extension},
+                         {"file", c.file},
+                         {"line", c.line}});
+    Json uses = Json::array();
+    for (const XrefGlobalUse& u : data.global_uses) {
+        Json declared_by = Json::array();
+        for (std::size_t d : u.declared_by)
+            declared_by.push_back(data.procedures[d].name);
+        uses.push_back({{"procedure", data.procedures[u.procedure].name},
+                        {"name", u.name},
+                        {"file", u.file},
+                        {"line", u.line},
+                        {"declared_by", declared_by}});
+    }
+    Json doc = {{"tool", {{"name", "zelscan"}, {"version", ZS_VERSION}}},
+                {"procedures", procedures},
+                {"extensions", extensions},
+                {"calls", calls},
+                {"global_uses", uses}};
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// Rule: one edge per caller and callee, at its first call; an edge is
+// recursive when both ends lie in one component of the procedure calls
+// (a call of the caller itself included).
+std::string xref_dot(const XrefData& data) {
+    const std::vector<std::size_t> component = components(procedure_callees(data));
+    std::string out =
+        "digraph \"zelscan\" {\n"
+        "  // Double border: starting procedure; grey and dashed: never reached;\n"
+        "  // ellipse: language extension; red dashed edge: recursive call.\n"
+        "  node [shape=box, fontname=\"Helvetica\", fontsize=10];\n"
+        "  edge [fontname=\"Helvetica\", fontsize=8];\n";
+    for (const XrefProcedure& p : data.procedures) {
+        out += "  " + dot_quoted(p.name) + " [label=" + dot_quoted(p.name + "\n" + p.file);
+        if (p.start)
+            out += ", peripheries=2";
+        if (!p.reached)
+            out += ", style=dashed, color=gray50, fontcolor=gray50";
+        out += "];\n";
+    }
+    std::vector<bool> extension_called(data.extensions.size(), false);
+    for (const XrefCall& c : data.calls)
+        if (c.extension)
+            extension_called[c.callee] = true;
+    for (std::size_t i = 0; i < data.extensions.size(); ++i)
+        if (extension_called[i])
+            out += "  " + dot_quoted(data.extensions[i].name) +
+                   " [shape=ellipse, style=filled, fillcolor=lightyellow];\n";
+    std::set<std::pair<std::size_t, std::size_t>> drawn;  // caller, callee (+n for extensions)
+    const std::size_t n = data.procedures.size();
+    for (const XrefCall& c : data.calls) {
+        if (!drawn.insert({c.caller, c.extension ? n + c.callee : c.callee}).second)
+            continue;
+        const std::string& callee =
+            c.extension ? data.extensions[c.callee].name : data.procedures[c.callee].name;
+        out += "  " + dot_quoted(data.procedures[c.caller].name) + " -> " + dot_quoted(callee) +
+               " [label=" + dot_quoted(location(c.file, c.line));
+        if (!c.extension && component[c.caller] == component[c.callee])
+            out += ", color=red, style=dashed";
+        out += "];\n";
+    }
+    return out + "}\n";
+}
+
+}  // namespace zs
