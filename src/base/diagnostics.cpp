@@ -110,6 +110,11 @@ void Diagnostics::zelscan_comment(const Position& at, std::string_view text, Com
     if (text.size() < PREFIX.size() || !same_letters(text.substr(0, PREFIX.size()), PREFIX))
         return;
     text.remove_prefix(PREFIX.size());
+    // The passes read every source more than once: a comment counts once.
+    FileRules& rules = files_[std::string(at.host_path)];
+    if (std::find(rules.comments.begin(), rules.comments.end(), at.line) != rules.comments.end())
+        return;
+    rules.comments.push_back(at.line);
     std::vector<int> codes;
     while (!text.empty()) {
         while (!text.empty() && is_blank(text.front()))
@@ -143,9 +148,6 @@ void Diagnostics::zelscan_comment(const Position& at, std::string_view text, Com
                 codes.push_back(row->code);
         }
     }
-    if (codes.empty() || at.host_path.empty())
-        return;
-    FileRules& rules = files_[std::string(at.host_path)];
     for (int code : codes) {
         switch (scope) {
             case CommentScope::Line:

@@ -144,6 +144,7 @@ class Diagnostics : public MessageSink {
         std::vector<int> whole_file;
         std::vector<LineRule> lines;
         std::vector<int> pending;  // awaiting the next statement
+        std::vector<std::int32_t> comments;  // lines of the comments taken
     };
 
     const std::int16_t& warnings_enabled_;

@@ -216,6 +216,7 @@ class SarifFormat : public FormatBase {
             rule["help"] = {{"text", msg_render_explain(*entry, *x)}};
         } else {
             rule["fullDescription"] = {{"text", text}};
+            rule["help"] = {{"text", text}};
         }
         rule["defaultConfiguration"] = {
             {"level", entry->severity == SEVERITY_WARNING ? "warning" : "error"}};

@@ -86,6 +86,33 @@ std::string indented(std::string_view lines, std::string_view indent) {
     return out;
 }
 
+// A paragraph wrapped at 79 columns, `first` written before its first line.
+std::string wrapped(std::string_view first, std::string_view text) {
+    constexpr std::size_t WIDTH = 79;
+    std::string out(first);
+    std::size_t column = out.size();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty())
+            continue;
+        if (column > 0 && column + 1 + word.size() > WIDTH) {
+            out += '\n';
+            column = 0;
+        } else if (column > 0) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+    }
+    return out + "\n";
+}
+
 }  // namespace
 
 std::vector<CatalogEntry> msg_catalog() {
@@ -101,8 +128,8 @@ std::optional<CatalogEntry> msg_catalog_find(int code) {
 }
 
 // Rule: a field runs from its "Name:" line to the next one; its lines after
-// the first lose their two-blank indent. Trap: text fields keep their line
-// breaks (the renderers decide how to show them), examples keep everything.
+// the first lose their two-blank indent. Text fields become one line (the
+// renderers wrap them); examples keep their lines.
 std::optional<Explanation> msg_parse_explanation(std::string_view text) {
     Explanation e;
     std::string* field = nullptr;
@@ -126,6 +153,8 @@ std::optional<Explanation> msg_parse_explanation(std::string_view text) {
                 field = &e.right;
             else if (name == "Silence")
                 field = &e.silence, seen_silence = true;
+            else if (name == "Run")
+                field = &e.run;
             else
                 return std::nullopt;
             *field = std::string(trim(rest));
@@ -138,13 +167,15 @@ std::optional<Explanation> msg_parse_explanation(std::string_view text) {
         }
         if (field == nullptr || line.substr(0, 2) != "  ")
             return std::nullopt;
+        // Examples keep their lines; a text field is one paragraph.
+        const bool example = field == &e.wrong || field == &e.right;
         if (!field->empty())
-            *field += '\n';
+            *field += example ? '\n' : ' ';
         *field += line.substr(2);
     }
     if (!seen_meaning || !seen_why || !seen_silence || e.wrong.empty() != e.right.empty())
         return std::nullopt;
-    for (std::string* f : {&e.meaning, &e.why, &e.wrong, &e.right, &e.silence})
+    for (std::string* f : {&e.meaning, &e.why, &e.wrong, &e.right, &e.silence, &e.run})
         *f = std::string(trim(*f));
     return e;
 }
@@ -202,12 +233,12 @@ std::string msg_render_list_json() {
 std::string msg_render_explain(const CatalogEntry& entry, const Explanation& x) {
     std::string out = entry.code_text + " (" + msg_severity_word(entry.severity) +
                       "): " + msg_display_text(entry.text) + "\n\n";
-    out += x.meaning + "\n\nWhy it matters: " + x.why + "\n";
+    out += wrapped("", x.meaning) + "\n" + wrapped("Why it matters:", x.why);
     if (!x.wrong.empty()) {
         out += "\nWrong:\n" + indented(x.wrong, "    ");
         out += "Right:\n" + indented(x.right, "    ");
     }
-    out += "\nTo silence it: " + x.silence + "\n";
+    out += "\n" + wrapped("To silence it:", x.silence);
     return out;
 }
 

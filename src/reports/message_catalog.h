@@ -16,7 +16,10 @@
 //     Silence: how to silence it when intended.
 //
 // Meaning, Why and Silence are required; Wrong and Right (ZEL text) are
-// optional and go together.
+// optional and go together. An example is the text of MAIN.ZEL, and a line
+// "== NAME" begins another file of it; the tests run each example as a
+// program (its .ZEL files in an OLL list, -rMAIN and the flags of an
+// optional field Run) and expect the code from Wrong and not from Right.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +54,7 @@ struct Explanation {
     std::string wrong;  ///< ZEL lines, or empty
     std::string right;
     std::string silence;
+    std::string run;  ///< flags the examples are run with, or empty
 };
 
 /// Every message: the main table, then the flag parser's, then the

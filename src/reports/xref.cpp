@@ -134,10 +134,15 @@ std::vector<std::vector<std::size_t>> procedure_callees(const XrefData& data) {
     return callees;
 }
 
-// A DOT ID or label: quoted, with '"' and '\' escaped.
+// A DOT ID or label: quoted, with '"' and '\' escaped and a line break
+// written as DOT's "\n".
 std::string dot_quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
         if (c == '"' || c == '\\')
             out += '\\';
         out += c;
