@@ -167,9 +167,9 @@ void run_phases(Session& session, int argc, const char* const* argv, const LongO
 
     kw_adjust_for_target(program);
     decl_run(program);
+    outputs.after_declarations();
     chk_global_clashes(program);
     stop_if_errors(session);
-    outputs.after_declarations();
 
     chk_body_pass(program, outputs.observer());
     stop_if_errors(session);

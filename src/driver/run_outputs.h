@@ -31,7 +31,8 @@ class RunOutputs {
 
     /// The body pass's observer; null unless --graph or --xref is given.
     PassObserver* observer();
-    /// After the declaration pass and the clash check.
+    /// After the declaration pass, before the clash check discards any
+    /// global.
     void after_declarations();
     /// After the call-tree walk: writes the graph and the cross-reference
     /// files.

@@ -30,8 +30,7 @@ void take_variables(const Variable* first, std::vector<XrefVariable>& out,
     for (const Variable* v = first; v != nullptr; v = v->next) {
         XrefVariable x;
         x.name = v->name;
-        x.discarded = v->type == TYPE_DISCARDED;
-        x.type = x.discarded ? 0 : static_cast<std::uint16_t>(v->type & ~TYPE_USED);
+        x.type = static_cast<std::uint16_t>(v->type & ~TYPE_USED);
         x.file = name_file(v->file, folder);
         x.line = v->line;
         out.push_back(std::move(x));
@@ -39,13 +38,10 @@ void take_variables(const Variable* first, std::vector<XrefVariable>& out,
 }
 
 Json variable_json(const XrefVariable& v) {
-    Json j = {{"name", v.name}};
-    if (v.discarded) {
-        j["discarded"] = true;
-    } else {
-        j["type"] = xref_type_name(v.type & ~TYPE_ARRAY);
-        j["array"] = (v.type & TYPE_ARRAY) != 0;
-    }
+    Json j = {{"name", v.name},
+              {"type", xref_type_name(v.type & ~TYPE_ARRAY)},
+              {"array", (v.type & TYPE_ARRAY) != 0},
+              {"discarded", v.discarded}};
     j["file"] = v.file;
     j["line"] = v.line;
     return j;
@@ -244,8 +240,12 @@ void XrefCollector::take_walk(const Model& model) {
         auto it = procedure_index_.find(p);
         if (it == procedure_index_.end())
             continue;
-        data_.procedures[it->second].reached = p->reached != 0;
-        data_.procedures[it->second].call_count = p->call_count;
+        XrefProcedure& x = data_.procedures[it->second];
+        x.reached = p->reached != 0;
+        x.call_count = p->call_count;
+        std::size_t n = 0;
+        for (const Variable* g = p->globals; g != nullptr && n < x.globals.size(); g = g->next)
+            x.globals[n++].discarded = g->type == TYPE_DISCARDED;
     }
     const std::vector<std::vector<std::size_t>> callees = procedure_callees(data_);
     std::unordered_map<std::string, std::vector<std::size_t>> declarers;

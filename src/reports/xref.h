@@ -1,9 +1,10 @@
 // The cross-reference data of a run and the call graph drawn from it. An
 // `XrefCollector` is the body pass's observer (every call, every global
 // use); it also takes the declarations from the model once the declaration
-// pass is done (before the body pass releases each body's locals) and the
-// reached flags and call counts once the walk is done (before the unused
-// warnings release the declarations). What it keeps is plain data, with
+// pass is done (before the clash check discards duplicate globals and the
+// body pass releases each body's locals) and the reached flags, call counts
+// and discarded globals once the walk is done (before the unused warnings
+// release the declarations). What it keeps is plain data, with
 // file names as the machine formats give them, ready for `--xref`
 // (`xref_json`), `--graph` (`xref_dot`) and a language server.
 #pragma once
@@ -25,7 +26,8 @@ struct Settings;
 struct XrefVariable {
     std::string name;
     std::uint16_t type = 0;  ///< type word without the used flag
-    bool discarded = false;  ///< a duplicate global the clash check set aside
+    bool discarded = false;  ///< a duplicate global the clash check set aside (newer
+                             ///< declarations of a name; the oldest stays in force)
     std::string file;
     std::int32_t line = 0;
 };
@@ -82,10 +84,10 @@ class XrefCollector : public PassObserver {
     explicit XrefCollector(std::string current_folder) : folder_(std::move(current_folder)) {}
 
     /// Procedures, their declarations and the extensions, as the model
-    /// holds them after the declaration pass and the clash check.
+    /// holds them after the declaration pass.
     void take_declarations(const Model& model, const Settings& settings);
-    /// Reached flags and call counts after the walk; works out which
-    /// declarations reach each global use.
+    /// Reached flags, call counts and discarded globals after the walk;
+    /// works out which declarations reach each global use.
     void take_walk(const Model& model);
 
     void procedure_call(const Procedure* caller, const Procedure* callee,
