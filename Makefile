@@ -7,7 +7,7 @@ TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo test test-sanitize test-tsan bench fuzz format clean
+.PHONY: all demo test test-sanitize test-tsan bench fuzz format readme-messages clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -49,6 +49,10 @@ fuzz:
 # inputs whose bytes the cases depend on.
 format:
 	find src tests bench fuzz -path tests/cases -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | xargs clang-format -i
+
+# The README's message table, made again from docs/messages.
+readme-messages: all
+	ZS_UPDATE_README=1 $(BUILD)/reports_tests --gtest_filter='MessageCatalog.ReadmeTableIsMadeFromTheExplanations'
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
