@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "base/diagnostics.h"
-#include "base/message_code.h"
 #include "base/message_codes.h"
-#include "base/version.h"
 #include "checks/body_pass.h"
 #include "checks/call_walk.h"
 #include "checks/clash_check.h"
@@ -33,7 +31,6 @@
 #include "options/settings.h"
 #include "platform/host.h"
 #include "reports/calling_structure.h"
-#include "reports/message_catalog.h"
 #include "reports/popularity.h"
 
 namespace zs {
@@ -203,25 +200,9 @@ int drv_run(Session& session, int argc, const char* const* argv) {
     LongOptions options;
     std::vector<const char*> words;
     std::string error = drv_take_long_options(argc, argv, options, words);
-    if (error.empty() && !options.help) {
-        if (options.version) {
-            session.host.write_out(std::string("zelscan ") + ZS_VERSION + "\n");
-            return 0;
-        }
-        if (options.list_codes) {
-            session.host.write_out(options.list_codes_json ? msg_render_list_json()
-                                                           : msg_render_list());
-            return 0;
-        }
-        if (!options.explain.empty()) {
-            const std::optional<Explanation> x = msg_explanation(options.explain);
-            if (x) {
-                session.host.write_out(
-                    msg_render_explain(*msg_catalog_find(*msg_code_parse(options.explain)), *x));
-                return 0;
-            }
-            error = "No explanation of " + options.explain + " is known";
-        }
+    if (error.empty()) {
+        if (const std::optional<int> status = drv_answer_text(session.host, options, error))
+            return *status;
     }
     RunOutputs outputs(session, options);
     if (error.empty())

@@ -6,6 +6,8 @@
 
 #include "base/message_code.h"
 #include "base/message_entry.h"
+#include "base/version.h"
+#include "platform/host.h"
 #include "reports/message_catalog.h"
 
 namespace zs {
@@ -132,6 +134,28 @@ std::string drv_take_long_options(int argc, const char* const* argv, LongOptions
             return error;
     }
     return {};
+}
+
+std::optional<int> drv_answer_text(Host& host, const LongOptions& options, std::string& error) {
+    if (options.help)
+        return std::nullopt;
+    if (options.version) {
+        host.write_out(std::string("zelscan ") + ZS_VERSION + "\n");
+        return 0;
+    }
+    if (options.list_codes) {
+        host.write_out(options.list_codes_json ? msg_render_list_json() : msg_render_list());
+        return 0;
+    }
+    if (options.explain.empty())
+        return std::nullopt;
+    const std::optional<Explanation> x = msg_explanation(options.explain);
+    if (!x) {
+        error = "No explanation of " + options.explain + " is known";
+        return std::nullopt;
+    }
+    host.write_out(msg_render_explain(*msg_catalog_find(*msg_code_parse(options.explain)), *x));
+    return 0;
 }
 
 }  // namespace zs

@@ -6,12 +6,15 @@
 // output that another program parses.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "reports/finding_formats.h"
 
 namespace zs {
+
+class Host;
 
 /// What the long options of one command line ask for.
 struct LongOptions {
@@ -33,6 +36,12 @@ struct LongOptions {
 /// option given twice, an error code to ignore), or empty.
 std::string drv_take_long_options(int argc, const char* const* argv, LongOptions& options,
                                   std::vector<const char*>& rest);
+
+/// Answers the options that ask only for text (the version, the list of
+/// codes, an explanation; `--help` excepted, which is a run's own) on
+/// standard output. Returns the status when one was answered; none when a
+/// run is to follow, or after an error (set in `error`).
+std::optional<int> drv_answer_text(Host& host, const LongOptions& options, std::string& error);
 
 /// The lines `--help` adds to the help text.
 inline constexpr const char* LONG_OPTIONS_HELP =
