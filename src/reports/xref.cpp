@@ -2,7 +2,9 @@
 #include "reports/xref.h"
 
 #include <algorithm>
+#include <bit>
 #include <nlohmann/json.hpp>
+#include <queue>
 #include <set>
 
 #include "base/version.h"
@@ -54,28 +56,11 @@ Json variables_json(const std::vector<XrefVariable>& list) {
     return j;
 }
 
-// Procedures reached from `from` by calls, `from` included.
-std::vector<bool> reached_from(const XrefData& data,
-                               const std::vector<std::vector<std::size_t>>& callees,
-                               std::size_t from) {
-    std::vector<bool> seen(data.procedures.size(), false);
-    std::vector<std::size_t> todo{from};
-    seen[from] = true;
-    while (!todo.empty()) {
-        const std::size_t p = todo.back();
-        todo.pop_back();
-        for (std::size_t c : callees[p])
-            if (!seen[c]) {
-                seen[c] = true;
-                todo.push_back(c);
-            }
-    }
-    return seen;
-}
-
 // The strongly connected component of each procedure over the procedure
 // calls (Tarjan's algorithm with an explicit stack, so no chain of calls
-// can overflow the process stack).
+// can overflow the process stack). Components are numbered as they are
+// completed, so a call between two components always goes from a higher
+// number to a lower one.
 std::vector<std::size_t> components(const std::vector<std::vector<std::size_t>>& callees) {
     const std::size_t n = callees.size();
     constexpr std::size_t NONE = static_cast<std::size_t>(-1);
@@ -234,7 +219,12 @@ void XrefCollector::global_use(const Procedure* user, const Variable* global, co
 
 // Rule: a declaration reaches a use when the declaring procedure is the
 // user or calls it, directly or through others, whatever the starting
-// procedures. Each declarer's reach is worked out once.
+// procedures. Name by name, 64 declaring procedures at a time each get a bit,
+// and the bits are carried along the calls between components (callers'
+// components before callees', by a max-heap of component numbers) to what
+// they reach, and only there; members of a component reach each other.
+// A use then reads the bits of its procedure's component. So a name costs
+// what its declarers reach, not its declarers times its uses.
 void XrefCollector::take_walk(const Model& model) {
     for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
         auto it = procedure_index_.find(p);
@@ -248,76 +238,137 @@ void XrefCollector::take_walk(const Model& model) {
             x.globals[n++].discarded = g->type == TYPE_DISCARDED;
     }
     const std::vector<std::vector<std::size_t>> callees = procedure_callees(data_);
-    std::unordered_map<std::string, std::vector<std::size_t>> declarers;
-    for (std::size_t i = 0; i < data_.procedures.size(); ++i)
-        for (const XrefVariable& g : data_.procedures[i].globals) {
-            std::vector<std::size_t>& list = declarers[g.name];
-            if (list.empty() || list.back() != i)
-                list.push_back(i);
+    const std::vector<std::size_t> component = components(callees);
+    std::size_t component_count = 0;
+    for (std::size_t c : component)
+        component_count = std::max(component_count, c + 1);
+    std::vector<std::vector<std::size_t>> below(component_count);  // called components
+    for (std::size_t p = 0; p < callees.size(); ++p)
+        for (std::size_t c : callees[p])
+            if (component[p] != component[c])
+                below[component[p]].push_back(component[c]);
+    for (std::vector<std::size_t>& list : below) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+
+    // Per name: its uses, and its declaring procedures in declaration order.
+    std::unordered_map<std::string, std::pair<std::vector<std::size_t>, std::vector<std::size_t>>>
+        names;
+    for (std::size_t u = 0; u < data_.global_uses.size(); ++u) {
+        data_.global_uses[u].declared_by.clear();
+        names[data_.global_uses[u].name].first.push_back(u);
+    }
+    for (std::size_t d = 0; d < data_.procedures.size(); ++d)
+        for (const XrefVariable& g : data_.procedures[d].globals) {
+            auto it = names.find(g.name);
+            if (it != names.end() && (it->second.second.empty() || it->second.second.back() != d))
+                it->second.second.push_back(d);
         }
-    std::unordered_map<std::size_t, std::vector<bool>> reach;
-    for (XrefGlobalUse& use : data_.global_uses) {
-        use.declared_by.clear();
-        auto it = declarers.find(use.name);
-        if (it == declarers.end())
-            continue;
-        for (std::size_t d : it->second) {
-            auto r = reach.find(d);
-            if (r == reach.end())
-                r = reach.emplace(d, reached_from(data_, callees, d)).first;
-            if (r->second[use.procedure])
-                use.declared_by.push_back(d);
+
+    std::vector<std::uint64_t> bits(component_count, 0);
+    std::vector<bool> queued(component_count, false);
+    std::vector<std::size_t> touched;
+    std::priority_queue<std::size_t> heap;
+    for (auto& [name, entry] : names) {
+        const std::vector<std::size_t>& uses = entry.first;
+        const std::vector<std::size_t>& declarers = entry.second;
+        for (std::size_t first = 0; first < declarers.size(); first += 64) {
+            const std::size_t last = std::min(first + 64, declarers.size());
+            for (std::size_t i = first; i < last; ++i) {
+                const std::size_t c = component[declarers[i]];
+                bits[c] |= std::uint64_t{1} << (i - first);
+                if (!queued[c]) {
+                    queued[c] = true;
+                    touched.push_back(c);
+                    heap.push(c);
+                }
+            }
+            while (!heap.empty()) {
+                const std::size_t c = heap.top();
+                heap.pop();
+                for (std::size_t next : below[c]) {
+                    bits[next] |= bits[c];
+                    if (!queued[next]) {
+                        queued[next] = true;
+                        touched.push_back(next);
+                        heap.push(next);
+                    }
+                }
+            }
+            for (std::size_t u : uses) {
+                XrefGlobalUse& use = data_.global_uses[u];
+                for (std::uint64_t b = bits[component[use.procedure]]; b != 0; b &= b - 1)
+                    use.declared_by.push_back(declarers[first + std::countr_zero(b)]);
+            }
+            for (std::size_t c : touched) {
+                bits[c] = 0;
+                queued[c] = false;
+            }
+            touched.clear();
         }
     }
 }
 
+// Written element by element, one compact element a line, so that a large
+// program's data is never held twice and the file reads line by line.
 std::string xref_json(const XrefData& data) {
-    Json procedures = Json::array();
-    for (const XrefProcedure& p : data.procedures)
-        procedures.push_back({{"name", p.name},
-                              {"file", p.file},
-                              {"line", p.line},
-                              {"start", p.start},
-                              {"reached", p.reached},
-                              {"call_count", p.call_count},
-                              {"parameters", variables_json(p.parameters)},
-                              {"locals", variables_json(p.locals)},
-                              {"globals", variables_json(p.globals)}});
-    Json extensions = Json::array();
-    for (const XrefExtension& e : data.extensions) {
+    std::string out = "{\n\"tool\": ";
+    auto element = [&out](const Json& j, bool first) {
+        out += first ? "\n" : ",\n";
+        out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    out += Json{{"name", "zelscan"}, {"version", ZS_VERSION}}.dump();
+    out += ",\n\"procedures\": [";
+    for (std::size_t i = 0; i < data.procedures.size(); ++i) {
+        const XrefProcedure& p = data.procedures[i];
+        element({{"name", p.name},
+                 {"file", p.file},
+                 {"line", p.line},
+                 {"start", p.start},
+                 {"reached", p.reached},
+                 {"call_count", p.call_count},
+                 {"parameters", variables_json(p.parameters)},
+                 {"locals", variables_json(p.locals)},
+                 {"globals", variables_json(p.globals)}},
+                i == 0);
+    }
+    out += "\n],\n\"extensions\": [";
+    for (std::size_t i = 0; i < data.extensions.size(); ++i) {
+        const XrefExtension& e = data.extensions[i];
         Json arguments = Json::array();
         for (std::uint16_t a : e.argument_types)
             arguments.push_back(
                 {{"type", xref_type_name(a & ~TYPE_ARRAY)}, {"array", (a & TYPE_ARRAY) != 0}});
-        extensions.push_back({{"name", e.name},
-                              {"result", xref_type_name(e.result_type)},
-                              {"arguments", arguments}});
+        element(
+            {{"name", e.name}, {"result", xref_type_name(e.result_type)}, {"arguments", arguments}},
+            i == 0);
     }
-    Json calls = Json::array();
-    for (const XrefCall& c : data.calls)
-        calls.push_back({{"caller", data.procedures[c.caller].name},
-                         {"callee", c.extension ? data.extensions[c.callee].name
-                                                : data.procedures[c.callee].name},
-                         {"extension", c.extension},
-                         {"file", c.file},
-                         {"line", c.line}});
-    Json uses = Json::array();
-    for (const XrefGlobalUse& u : data.global_uses) {
+    out += "\n],\n\"calls\": [";
+    for (std::size_t i = 0; i < data.calls.size(); ++i) {
+        const XrefCall& c = data.calls[i];
+        element({{"caller", data.procedures[c.caller].name},
+                 {"callee",
+                  c.extension ? data.extensions[c.callee].name : data.procedures[c.callee].name},
+                 {"extension", c.extension},
+                 {"file", c.file},
+                 {"line", c.line}},
+                i == 0);
+    }
+    out += "\n],\n\"global_uses\": [";
+    for (std::size_t i = 0; i < data.global_uses.size(); ++i) {
+        const XrefGlobalUse& u = data.global_uses[i];
         Json declared_by = Json::array();
         for (std::size_t d : u.declared_by)
             declared_by.push_back(data.procedures[d].name);
-        uses.push_back({{"procedure", data.procedures[u.procedure].name},
-                        {"name", u.name},
-                        {"file", u.file},
-                        {"line", u.line},
-                        {"declared_by", declared_by}});
+        element({{"procedure", data.procedures[u.procedure].name},
+                 {"name", u.name},
+                 {"file", u.file},
+                 {"line", u.line},
+                 {"declared_by", declared_by}},
+                i == 0);
     }
-    Json doc = {{"tool", {{"name", "zelscan"}, {"version", ZS_VERSION}}},
-                {"procedures", procedures},
-                {"extensions", extensions},
-                {"calls", calls},
-                {"global_uses", uses}};
-    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return out + "\n]\n}\n";
 }
 
 // Rule: one edge per caller and callee, at its first call; an edge is
