@@ -154,6 +154,9 @@ void Diagnostics::zelscan_comment(const Position& at, std::string_view text, Com
                 rules.lines.push_back({code, first_line, at.line});
                 break;
             case CommentScope::NextStatement:
+                // Its own line too: a warning may stand there, such as one
+                // at the end of a body whose last line the comment is.
+                rules.lines.push_back({code, at.line, at.line});
                 rules.pending.push_back(code);
                 break;
             case CommentScope::File:

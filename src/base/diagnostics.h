@@ -115,9 +115,9 @@ class Diagnostics : public MessageSink {
     void ignore(int code) { ignored_.push_back(code); }
     /// A "zelscan:" comment at `at` (its text from "zelscan:" on). A
     /// `disable=CODE[,CODE...]` silences those warnings over its scope:
-    /// the lines `first_line` to `at.line` (Line), the next statement of
-    /// the file (NextStatement, until `next_statement`), or the whole file
-    /// (File). An error code in it gives warning 112, an unknown one 113.
+    /// the lines `first_line` to `at.line` (Line), its own line and the
+    /// next statement of the file (NextStatement, until `next_statement`),
+    /// or the whole file (File). An error code in it gives warning 112, an unknown one 113.
     void zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
                          std::int32_t first_line);
     /// The statement after NextStatement comments of `at`'s file: the

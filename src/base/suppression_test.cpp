@@ -51,9 +51,9 @@ TEST_F(SuppressionTest, EachCommentScopeCoversItsLinesOfItsFileOnly) {
         both_at("a.zel", line);
     both_at("b.zel", 40);
     both_at("c.zel", 4);
-    EXPECT_EQ(warning_lines(), (std::vector<std::int32_t>{1, 5, 6, 7, 8, 11, 4}));
+    EXPECT_EQ(warning_lines(), (std::vector<std::int32_t>{1, 5, 7, 8, 11, 4}));
     EXPECT_EQ(diag.error_count, 13u);
-    EXPECT_EQ(diag.warning_count, 7u);
+    EXPECT_EQ(diag.warning_count, 6u);
 }
 
 TEST_F(SuppressionTest, ErrorAndUnknownCodesAreWarnedOfOnceAndSilenceNothing) {
