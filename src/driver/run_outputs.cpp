@@ -53,14 +53,19 @@ std::string RunOutputs::start() {
         s.diag.ignore(code);
     if (!options_.graph_file.empty() || !options_.xref_file.empty())
         xref_ = std::make_unique<XrefCollector>(s.host.current_folder());
+    previous_sink_ = s.diag.sink();
     if (!options_.output_file.empty()) {
         std::unique_ptr<OutputFile> file = s.host.open_write(options_.output_file);
         if (file == nullptr)
             return "Could not open file '" + options_.output_file + "'";
         out_ = std::make_unique<FileOutput>(std::move(file));
         format_ = fmt_new_sink(options_.format, *out_, s.host.current_folder());
-        tee_ = std::make_unique<Tee>(s.console, *format_);
-        s.diag.set_sink(tee_.get());
+        if (previous_sink_ != nullptr) {
+            tee_ = std::make_unique<Tee>(*previous_sink_, *format_);
+            s.diag.set_sink(tee_.get());
+        } else {
+            s.diag.set_sink(format_.get());
+        }
     } else if (options_.format != FindingFormat::Text) {
         out_ = std::make_unique<ConsoleOutput>(s.host);
         format_ = fmt_new_sink(options_.format, *out_, s.host.current_folder());
@@ -107,8 +112,8 @@ int RunOutputs::finish(int status, bool fatal) {
         !static_cast<FileOutput*>(out_.get())->close())
         failures_ += "zelscan: Could not write file '" + options_.output_file + "'\n";
     // The sinks go with this object; the session must not hand them more.
-    if (session_.diag.sink() != &session_.console)
-        session_.diag.set_sink(&session_.console);
+    if (format_ != nullptr)
+        session_.diag.set_sink(previous_sink_);
     if (failures_.empty())
         return status;
     session_.host.write_err(failures_);

@@ -57,6 +57,7 @@ class RunOutputs {
     std::unique_ptr<FormatSink> format_;
     std::unique_ptr<FindingSink> tee_;
     std::unique_ptr<XrefCollector> xref_;
+    FindingSink* previous_sink_ = nullptr;  // the console's, unless a caller set another
     std::string failures_;
 };
 
