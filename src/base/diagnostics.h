@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "base/message_entry.h"
+#include "base/suppressions.h"
 
 namespace zs {
 
@@ -60,12 +59,6 @@ class MessageSink {
     virtual void message(int code, int severity, const Position& at, std::string_view text) = 0;
 };
 
-/// What a "REM zelscan:" comment covers: the logical line it ends (it
-/// follows a statement), the next statement of its file (it stands alone
-/// on its line), or the whole file (it stands before the file's first
-/// statement).
-enum class CommentScope { Line, NextStatement, File };
-
 /// Thrown after a fatal finding has been delivered; the run ends with
 /// status 2 where it is caught.
 struct FatalError {};
@@ -108,23 +101,13 @@ class Diagnostics : public MessageSink {
     /// preprocessor's way in.
     void message(int code, int severity, const Position& at, std::string_view text) override;
 
-    /// The tables whose codes silencing accepts (the main table alone
-    /// until set); each ends with a row of code 0.
-    void set_code_tables(std::vector<const MessageEntry*> tables) { tables_ = std::move(tables); }
-    /// Drops every warning of `code` (an `--ignore`), wherever it stands.
-    void ignore(int code) { ignored_.push_back(code); }
-    /// A "zelscan:" comment at `at` (its text from "zelscan:" on). A
-    /// `disable=CODE[,CODE...]` silences those warnings over its scope:
-    /// the lines `first_line` to `at.line` (Line), its own line and the
-    /// next statement of the file (NextStatement, until `next_statement`),
-    /// or the whole file (File). An error code in it gives warning 112, an unknown one 113.
+    /// What silences warnings before they are counted (--ignore, comments).
+    Suppressions& suppressions() { return suppressions_; }
+    /// A "zelscan:" comment (see `Suppressions::comment`); a code it cannot
+    /// take is warned of at the comment: 112 for an error, 113 for an
+    /// unknown code.
     void zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
                          std::int32_t first_line);
-    /// The statement after NextStatement comments of `at`'s file: the
-    /// lines `first_line` to `at.line`.
-    void next_statement(const Position& at, std::int32_t first_line);
-    /// True when a warning of `code` at `at` is silenced.
-    bool silenced(int code, const Position& at) const;
 
     /// Errors (fatal ones included) and warnings kept so far; wide so that
     /// they can never wrap.
@@ -136,22 +119,9 @@ class Diagnostics : public MessageSink {
     // one that `va_start` may follow.
     void report_at(const Position* at, int code, ...);
 
-    struct LineRule {
-        int code;
-        std::int32_t first, last;
-    };
-    struct FileRules {
-        std::vector<int> whole_file;
-        std::vector<LineRule> lines;
-        std::vector<int> pending;  // awaiting the next statement
-        std::vector<std::int32_t> comments;  // lines of the comments taken
-    };
-
     const std::int16_t& warnings_enabled_;
     FindingSink* sink_;
-    std::vector<const MessageEntry*> tables_{main_messages};
-    std::vector<int> ignored_;
-    std::unordered_map<std::string, FileRules> files_;  // by host path
+    Suppressions suppressions_;
 };
 
 }  // namespace zs

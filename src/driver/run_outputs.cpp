@@ -50,7 +50,7 @@ RunOutputs::~RunOutputs() = default;
 std::string RunOutputs::start() {
     Session& s = session_;
     for (int code : options_.ignored)
-        s.diag.ignore(code);
+        s.diag.suppressions().ignore(code);
     if (!options_.graph_file.empty() || !options_.xref_file.empty())
         xref_ = std::make_unique<XrefCollector>(s.host.current_folder());
     previous_sink_ = s.diag.sink();

@@ -8,7 +8,7 @@ namespace zs {
 Program::Program(Host& h, Diagnostics& d, Settings& s)
     : host(h), diag(d), settings(s), model(h), sources(h), tokens(h) {
     // Every code a run can give may be named in a zelscan comment.
-    diag.set_code_tables({main_messages, cmd_messages, pp_messages});
+    diag.suppressions().set_code_tables({main_messages, cmd_messages, pp_messages});
 }
 
 PpOptions Program::pp_options() const {
@@ -34,7 +34,7 @@ void Program::zelscan_comment(const Position& at, std::string_view text, Comment
 }
 
 void Program::next_statement(const Position& at, std::int32_t first_line) {
-    diag.next_statement(at, first_line);
+    diag.suppressions().next_statement(at, first_line);
 }
 
 void Program::unknown_directive(const Position& at, std::string_view text) {

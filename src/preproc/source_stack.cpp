@@ -4,7 +4,10 @@
 // line. A read gives at most the room left: a longer physical line arrives
 // in pieces, each counted as a line. The comment state belongs to the
 // preprocessor, not to a frame, so a comment left open by an included file
-// goes on in the including one.
+// goes on in the including one. A REM comment that begins "zelscan:" is
+// handed to the sink as it is cut, with what it covers; each frame knows
+// whether it has read a statement yet and whether such a comment awaits
+// its next one.
 #include "preproc/source_stack.h"
 
 #include <cstring>

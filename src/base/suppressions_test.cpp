@@ -32,7 +32,7 @@ class SuppressionTest : public ::testing::Test {
 };
 
 TEST_F(SuppressionTest, IgnoredWarningsAreCountedNowhereAndErrorsStay) {
-    diag.ignore(MSG_LOCAL_UNUSED);
+    diag.suppressions().ignore(MSG_LOCAL_UNUSED);
     both_at("s/a.zel", 3);
     diag.report(MSG_LOCAL_UNUSED, Position{}, "X", "MAIN:");
     ASSERT_EQ(kept.findings.size(), 1u);
@@ -45,7 +45,7 @@ TEST_F(SuppressionTest, EachCommentScopeCoversItsLinesOfItsFileOnly) {
     diag.zelscan_comment({"A.ZEL", "a.zel", 4}, "zelscan: disable=ZS101", CommentScope::Line, 2);
     diag.zelscan_comment({"A.ZEL", "a.zel", 6}, "ZELSCAN: DISABLE=zs101",
                          CommentScope::NextStatement, 6);
-    diag.next_statement({"A.ZEL", "a.zel", 10}, 9);
+    diag.suppressions().next_statement({"A.ZEL", "a.zel", 10}, 9);
     diag.zelscan_comment({"B.ZEL", "b.zel", 1}, "zelscan: disable=ZS101", CommentScope::File, 1);
     for (std::int32_t line = 1; line <= 11; ++line)
         both_at("a.zel", line);
@@ -60,7 +60,7 @@ TEST_F(SuppressionTest, ErrorAndUnknownCodesAreWarnedOfOnceAndSilenceNothing) {
     // Codes of other tables count once the diagnostics are given the table.
     const MessageEntry other[] = {{-10121, SEVERITY_WARNING, "Duplicated identifier '%s'"},
                                   {0, 0, nullptr}};
-    diag.set_code_tables({main_messages, other});
+    diag.suppressions().set_code_tables({main_messages, other});
     const Position at{"A.ZEL", "a.zel", 2};
     // Each pass reads the comment again: it is taken once.
     for (int reading = 0; reading < 2; ++reading)
