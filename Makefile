@@ -27,7 +27,7 @@ WIN_CONFIG := cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-
 	-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZS_GTEST_SOURCE=/usr/src/googletest
 
 .PHONY: all demo test test-sanitize test-tsan test-windows windows test-setup test-install \
-	test-package install uninstall package bench fuzz fuzz-replay format clean
+	test-package install uninstall package bench fuzz fuzz-replay format readme-messages clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -130,6 +130,10 @@ fuzz-replay: fuzz
 # inputs whose bytes the cases depend on.
 format:
 	find src tests bench fuzz -path tests/cases -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | xargs clang-format -i
+
+# The README's message table, made again from docs/messages.
+readme-messages: all
+	ZS_UPDATE_README=1 $(BUILD)/reports_tests --gtest_filter='MessageCatalog.ReadmeTableIsMadeFromTheExplanations'
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(PACKAGE_BUILD)

@@ -62,10 +62,14 @@ void ConsolePrinter::finding(const Finding& f) {
     } else {
         line = diag_console_line(f);
     }
+    write(line);
+}
+
+void ConsolePrinter::write(std::string_view text) {
     if (stream_ == Stream::Out)
-        host_.write_out(line);
+        host_.write_out(text);
     else
-        host_.write_err(line);
+        host_.write_err(text);
 }
 
 }  // namespace zs

@@ -34,6 +34,9 @@ class ConsolePrinter : public FindingSink {
     void set_stream(Stream stream) { stream_ = stream; }
     Stream stream() const { return stream_; }
     void finding(const Finding& f) override;
+    /// Writes console text that is not a finding (banner, summaries, help)
+    /// to the same stream.
+    void write(std::string_view text);
 
   private:
     Host& host_;

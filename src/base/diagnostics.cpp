@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "base/message_codes.h"
+
 namespace zs {
 
 namespace {
@@ -50,10 +52,11 @@ void Diagnostics::vreport(int code, const Position& at, va_list args) {
     message(code, m.severity, at, m.text);
 }
 
-// Warnings are dropped, uncounted, while warnings are off; errors never are.
+// Warnings are dropped, uncounted, while warnings are off or where they are
+// silenced; errors never are.
 void Diagnostics::message(int code, int severity, const Position& at, std::string_view text) {
     if (severity == SEVERITY_WARNING) {
-        if (warnings_enabled_ == 0)
+        if (warnings_enabled_ == 0 || suppressions_.silenced(code, at))
             return;
         ++warning_count;
     } else {
@@ -73,6 +76,12 @@ void Diagnostics::message(int code, int severity, const Position& at, std::strin
     }
     if (severity == SEVERITY_FATAL)
         throw FatalError{};
+}
+
+void Diagnostics::zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                                  std::int32_t first_line) {
+    for (const CommentProblem& p : suppressions_.comment(at, text, scope, first_line))
+        report(p.message, at, p.code.c_str());
 }
 
 }  // namespace zs

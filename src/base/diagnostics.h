@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/message_entry.h"
+#include "base/suppressions.h"
 
 namespace zs {
 
@@ -100,6 +101,14 @@ class Diagnostics : public MessageSink {
     /// preprocessor's way in.
     void message(int code, int severity, const Position& at, std::string_view text) override;
 
+    /// What silences warnings before they are counted (--ignore, comments).
+    Suppressions& suppressions() { return suppressions_; }
+    /// A "zelscan:" comment (see `Suppressions::comment`); a code it cannot
+    /// take is warned of at the comment: 112 for an error, 113 for an
+    /// unknown code.
+    void zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                         std::int32_t first_line);
+
     /// Errors (fatal ones included) and warnings kept so far; wide so that
     /// they can never wrap.
     std::uint32_t error_count = 0;
@@ -112,6 +121,7 @@ class Diagnostics : public MessageSink {
 
     const std::int16_t& warnings_enabled_;
     FindingSink* sink_;
+    Suppressions suppressions_;
 };
 
 }  // namespace zs

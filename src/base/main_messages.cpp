@@ -1,4 +1,4 @@
-// The main message table: errors 1 to 47, warnings 100 to 111, fatal
+// The main message table: errors 1 to 47, warnings 100 to 113, fatal
 // program errors 200 to 203. Codes are stable numbers named by the phases
 // that report them; the texts are printed character for character.
 #include "base/diagnostics.h"
@@ -65,6 +65,8 @@ const MessageEntry main_messages[] = {
     {109, SEVERITY_WARNING, "Procedure %s declared but never reached"},
     {110, SEVERITY_WARNING, "Local %s has same name as a global non-array"},
     {111, SEVERITY_WARNING, "Local %s has same name as a global array"},
+    {112, SEVERITY_WARNING, "Message %s is an error and cannot be disabled"},
+    {113, SEVERITY_WARNING, "Unknown message code %s in zelscan comment"},
     {200, SEVERITY_FATAL, "Insufficent memory to continue"},
     {201, SEVERITY_FATAL, "Program error: invalid type %d given"},
     {202, SEVERITY_FATAL, "Program error: procedure %s not found"},

@@ -22,6 +22,7 @@
 #include "base/diagnostics.h"
 #include "base/message_codes.h"
 #include "base/text.h"
+#include "checks/pass_observer.h"
 #include "model/input_lists.h"
 #include "model/keywords.h"
 #include "model/model.h"
@@ -139,13 +140,14 @@ struct BodyIndexes {
 // reported (errors 3 and 5 are given once per body), the VECTOR block flag
 // and the indexes.
 struct BodyPass {
-    explicit BodyPass(Program& p) : program(p), model(p.model) {}
+    BodyPass(Program& p, PassObserver* o) : program(p), model(p.model), observer(o) {}
     ~BodyPass() { mdl_arena_free(body_arena); }
     BodyPass(const BodyPass&) = delete;
     BodyPass& operator=(const BodyPass&) = delete;
 
     Program& program;
     Model& model;
+    PassObserver* observer;                   // told of every call and global use, or null
     Arena* body_arena = nullptr;              // released when the body ends
     Variable* reported_globals = nullptr;     // names given error 3 in this body
     Variable* reported_procedures = nullptr;  // names given error 5 in this body
@@ -265,9 +267,12 @@ struct BodyPass {
         if (found == nullptr)
             found = static_cast<Variable*>(ix.locals.find(name, hash));
         bool only_global = false;
+        bool found_in_uses = false;
         if (found == nullptr) {
-            if (auto* use = static_cast<GlobalUse*>(ix.global_uses.find(name, hash)))
+            if (auto* use = static_cast<GlobalUse*>(ix.global_uses.find(name, hash))) {
                 found = use->global;
+                found_in_uses = true;
+            }
         }
         if (found == nullptr) {
             found = mdl_find_global(model, name);
@@ -286,6 +291,8 @@ struct BodyPass {
             return false;
         }
         found->type |= TYPE_USED;
+        if (observer != nullptr && (only_global || found_in_uses))
+            observer->global_use(procedure, found, program.here());
         if (only_global) {
             auto* use = procedure->declarations_arena == nullptr
                             ? nullptr
@@ -428,10 +435,14 @@ struct BodyPass {
             if (t->kind == TOK_PROC_NAME) {
                 if (const LanguageExtension* ext = mdl_find_extension(model, t->text)) {
                     check_extension_arguments(ext, t);
+                    if (observer != nullptr)
+                        observer->extension_call(procedure, ext, program.here());
                 } else if (Procedure* callee = mdl_find_procedure(model, t->text)) {
                     ++callee->call_count;
                     check_procedure_arguments(callee, t);
                     record_call(procedure, callee);
+                    if (observer != nullptr)
+                        observer->procedure_call(procedure, callee, program.here());
                 } else {
                     const std::string_view name(t->text);
                     if (note_reported(reported_procedures, ix.last_reported_procedure,
@@ -478,8 +489,8 @@ struct BodyPass {
 
 // Only entries read as source (ZEL or PPO) are checked; compiled objects
 // and data files in the list are not read.
-void chk_body_pass(Program& program) {
-    BodyPass pass(program);
+void chk_body_pass(Program& program, PassObserver* observer) {
+    BodyPass pass(program, observer);
     for (SourceFile* f = program.sources.first; f != nullptr; f = f->next) {
         if (inp_is_source(f))
             pass.check_file(f);

@@ -13,7 +13,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "base/message_codes.h"
@@ -21,6 +23,8 @@
 #include "checks/call_walk.h"
 #include "checks/clash_check.h"
 #include "checks/unused.h"
+#include "driver/long_options.h"
+#include "driver/run_outputs.h"
 #include "driver/session.h"
 #include "model/declarations.h"
 #include "model/extensions.h"
@@ -109,21 +113,25 @@ void stop_if_errors(Session& session) {
     const Diagnostics& diag = session.diag;
     if (diag.error_count == 0)
         return;
-    session.host.write_out(printf_string(
+    session.console.write(printf_string(
         "\n   Unable to continue - %u error%s and %u warning%s occurred.\n\n", diag.error_count,
         plural(diag.error_count), diag.warning_count, plural(diag.warning_count)));
     throw StopRun{2};
 }
 
-[[noreturn]] void print_help(Session& session) {
+// `?` and `-?` end with status 2; `--help` adds the long options and ends
+// with status 0.
+[[noreturn]] void print_help(Session& session, bool long_options = false) {
     std::string text;
     for (const char* line : HELP_LINES) {
         text += line;
         text += '\n';
     }
     text += '\n';
-    session.host.write_out(text);
-    throw StopRun{2};
+    if (long_options)
+        text += LONG_OPTIONS_HELP;
+    session.console.write(text);
+    throw StopRun{long_options ? 0 : 2};
 }
 
 // The walk with the calling structure: the page files are named after the
@@ -138,10 +146,13 @@ void walk(Session& session, const ReportBaseNames& base_names) {
         session.listing.close();
 }
 
-void run_phases(Session& session, int argc, const char* const* argv) {
+void run_phases(Session& session, int argc, const char* const* argv, const LongOptions& options,
+                RunOutputs& outputs) {
     Host& host = session.host;
     Program& program = session.program;
-    host.write_out(printf_string("\nZELSCAN - %-33s %s\n\n", VERSION_TEXT, COPYRIGHT_TEXT));
+    session.console.write(printf_string("\nZELSCAN - %-33s %s\n\n", VERSION_TEXT, COPYRIGHT_TEXT));
+    if (options.help)
+        print_help(session, true);
 
     SettingsFlags flags(session.settings);
     int status =
@@ -162,10 +173,11 @@ void run_phases(Session& session, int argc, const char* const* argv) {
 
     kw_adjust_for_target(program);
     decl_run(program);
+    outputs.after_declarations();
     chk_global_clashes(program);
     stop_if_errors(session);
 
-    chk_body_pass(program);
+    chk_body_pass(program, outputs.observer());
     stop_if_errors(session);
 
     const ReportBaseNames base_names = rpt_base_names(session.settings);
@@ -173,6 +185,7 @@ void run_phases(Session& session, int argc, const char* const* argv) {
     stop_if_errors(session);
 
     walk(session, base_names);
+    outputs.after_walk();
     stop_if_errors(session);
 
     chk_unused_warnings(program);
@@ -184,24 +197,51 @@ void run_phases(Session& session, int argc, const char* const* argv) {
 
     const std::uint32_t warnings = session.diag.warning_count;
     if (warnings == 0)
-        host.write_out("\n   ZELSCAN completed successfully.\n\n");
+        session.console.write("\n   ZELSCAN completed successfully.\n\n");
     else
-        host.write_out(
+        session.console.write(
             printf_string("\n   ZELSCAN completed successfully - %u warning%s occurred.\n\n",
                           warnings, plural(warnings)));
 }
 
 }  // namespace
 
+// The long options are taken first: one that asks only for text (the
+// version, the codes, an explanation) is answered without a run.
 int drv_run(Session& session, int argc, const char* const* argv) {
     int status = 0;
     try {
-        run_phases(session, argc, argv);
-    } catch (const StopRun& stop) {
-        status = stop.status;
-    } catch (const FatalError&) {
-        status = 2;
+        LongOptions options;
+        std::vector<const char*> words;
+        std::string error = drv_take_long_options(argc, argv, options, words);
+        if (error.empty()) {
+            if (const std::optional<int> answered =
+                    drv_answer_text(session.host, options, error))
+                return drv_finish(session, *answered, "zelscan");
+        }
+        RunOutputs outputs(session, options);
+        if (error.empty())
+            error = outputs.start();
+        if (!error.empty()) {
+            session.host.write_err("zelscan: " + error + "\n");
+            return drv_finish(session, 2, "zelscan");
+        }
+        bool fatal = false;
+        try {
+            run_phases(session, static_cast<int>(words.size()), words.data(), options, outputs);
+        } catch (const StopRun& stop) {
+            status = stop.status;
+        } catch (const FatalError&) {
+            status = 2;
+            fatal = true;
+        } catch (const std::bad_alloc&) {
+            drv_report_no_memory(session);
+            status = 2;
+            fatal = true;
+        }
+        status = outputs.finish(status, fatal);
     } catch (const std::bad_alloc&) {
+        // Before the phases or while the outputs are written out.
         drv_report_no_memory(session);
         status = 2;
     }
@@ -255,7 +295,7 @@ void drv_print_compatibility(Session& session) {
     }
     if (!any)
         text += "      No compatible machine found\n";
-    session.host.write_out(text);
+    session.console.write(text);
 }
 
 }  // namespace zs

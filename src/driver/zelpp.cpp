@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "base/diagnostics.h"
+#include "base/version.h"
 #include "driver/driver.h"
 #include "driver/session.h"
 #include "options/flag_parser.h"
@@ -31,6 +33,10 @@ int read_file(Session& session, const char* const* argv, int argc);
 }  // namespace
 
 int drv_zelpp(Session& session, int argc, const char* const* argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        session.host.write_out(std::string("zelpp ") + ZS_VERSION + "\n");
+        return 0;
+    }
     session.console.set_stream(ConsolePrinter::Stream::Err);
     int status = 2;
     try {

@@ -7,8 +7,15 @@
 
 namespace zs {
 
+namespace {
+// Every code a run can give may be named in a zelscan comment.
+constexpr const MessageEntry* RUN_CODE_TABLES[] = {main_messages, cmd_messages, pp_messages};
+}  // namespace
+
 Program::Program(Host& h, Diagnostics& d, Settings& s)
-    : host(h), diag(d), settings(s), model(h), sources(h), tokens(h) {}
+    : host(h), diag(d), settings(s), model(h), sources(h), tokens(h) {
+    diag.suppressions().set_code_tables(RUN_CODE_TABLES);
+}
 
 PpOptions Program::pp_options() const {
     PpOptions options;
@@ -25,6 +32,15 @@ void Program::no_memory() {
 
 void Program::message(int code, int severity, const Position& at, std::string_view text) {
     diag.message(code, severity, at, text);
+}
+
+void Program::zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                              std::int32_t first_line) {
+    diag.zelscan_comment(at, text, scope, first_line);
+}
+
+void Program::next_statement(const Position& at, std::int32_t first_line) {
+    diag.suppressions().next_statement(at, first_line);
 }
 
 // The directive as written, NUL bytes read in it included.

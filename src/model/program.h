@@ -55,6 +55,9 @@ class Program : public PpSink {
     void message(int code, int severity, const Position& at, std::string_view text) override;
     void unknown_directive(const Position& at, std::string_view text) override;
     void file_opened(const InputFile& file) override;
+    void zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                         std::int32_t first_line) override;
+    void next_statement(const Position& at, std::int32_t first_line) override;
 };
 
 /// Makes `reader`'s preprocessor the position of messages while it lives,

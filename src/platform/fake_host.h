@@ -65,6 +65,9 @@ class FakeHost : public Host {
     std::map<std::string, std::string> env;
     /// What `now` returns.
     DateTime clock{1, 1, 1980, 0, 0};
+    /// What `current_folder` returns (none by default: relative paths stay
+    /// relative).
+    std::string folder;
     /// Every path given to `open_read`, `open_write` and `file_exists`, in
     /// call order and as given (whether or not it was found).
     std::vector<std::string> opened;
@@ -91,6 +94,7 @@ class FakeHost : public Host {
     std::string file_identity(std::string_view host_path) override;
     std::vector<DirEntry> find_files(std::string_view pattern) override;
     DateTime now() override;
+    std::string current_folder() override { return folder; }
     void* allocate(std::size_t size) override;
     void release(void* block) override;
 

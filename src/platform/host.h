@@ -151,6 +151,11 @@ class Host {
     /// The current local date and time.
     virtual DateTime now() = 0;
 
+    /// The folder that relative host paths (`InputFile::host_path`) start
+    /// from, absolute, with '/' separators; empty when the host cannot
+    /// tell. The machine formats name files relative to it.
+    virtual std::string current_folder() { return {}; }
+
     /// Heap blocks for the program's pools and large records; null when
     /// memory is exhausted (a test host can fail on purpose).
     virtual void* allocate(std::size_t size) = 0;

@@ -475,6 +475,20 @@ DateTime PosixHost::now() {
     return {tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min};
 }
 
+// The root when it is absolute, else the process's working folder with the
+// root below it.
+std::string PosixHost::current_folder() {
+    if (!root_.empty() && root_[0] == '/')
+        return root_;
+    std::string folder(4096, '\0');
+    if (::getcwd(folder.data(), folder.size()) == nullptr)
+        return {};
+    folder.resize(std::char_traits<char>::length(folder.c_str()));
+    if (!root_.empty())
+        folder += (folder == "/" ? "" : "/") + root_;
+    return folder;
+}
+
 void* PosixHost::allocate(std::size_t size) {
     return std::malloc(size == 0 ? 1 : size);
 }

@@ -112,6 +112,18 @@ class PpSink : public MessageSink {
     /// Told of every file the preprocessor opens, the main file and each
     /// include (so that a client can know every file a run reads).
     virtual void file_opened(const InputFile& file) { (void)file; }
+    /// A "REM zelscan:" comment, handed over as it is read, before its REM
+    /// text is dropped: `text` from "zelscan:" to the end of the physical
+    /// line, `first_line` the first line of the logical line it ends.
+    virtual void zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                                 std::int32_t first_line) {
+        (void)at, (void)text, (void)scope, (void)first_line;
+    }
+    /// After a NextStatement comment of this file, the next statement: the
+    /// lines `first_line` to `at.line`.
+    virtual void next_statement(const Position& at, std::int32_t first_line) {
+        (void)at, (void)first_line;
+    }
 };
 
 /// How a file is read, and what the command line defines: taken in when a
@@ -133,6 +145,8 @@ struct SourceFrame {
     char directory[PP_DIR_MAX + 1] = {};  ///< directory part with its separator, or empty
     std::string host_path;                ///< the file as the host opened it
     std::int32_t line = 0;                ///< physical lines read so far
+    bool statement_seen = false;          ///< a line with text other than comments was read
+    bool comment_pending = false;         ///< a zelscan comment awaits the next statement
 };
 
 /// One `-I` directory, ending in '\'; a heap block of its own.

@@ -8,7 +8,10 @@
 #include "reports/popularity.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -160,13 +163,33 @@ void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::si
         program.diag.report(MSG_CANNOT_WRITE, Position{}, file_name.c_str());
 }
 
+// Rule: SOURCE_DATE_EPOCH counts only as a whole non-negative decimal
+// number; anything else leaves the clock in force.
 ReportStamp rpt_stamp(Host& host) {
-    const DateTime now = host.now();
+    DateTime now = host.now();
+    if (const std::optional<std::string> epoch = host.get_env("SOURCE_DATE_EPOCH")) {
+        std::int64_t seconds = 0;
+        const char* end = epoch->data() + epoch->size();
+        auto [rest, error] = std::from_chars(epoch->data(), end, seconds);
+        if (!epoch->empty() && error == std::errc() && rest == end && seconds >= 0)
+            now = rpt_utc_time(seconds);
+    }
     char date[32];
     char time[16];
     std::snprintf(date, sizeof date, "%2.2d/%2.2d/%d", now.day, now.month, now.year);
     std::snprintf(time, sizeof time, "%2.2d:%2.2d", now.hour, now.minute);
     return {date, time};
+}
+
+DateTime rpt_utc_time(std::int64_t seconds) {
+    using namespace std::chrono;
+    const sys_seconds at{std::chrono::seconds(seconds)};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    const hh_mm_ss<std::chrono::seconds> time{at - day};
+    return {static_cast<int>(static_cast<unsigned>(date.day())),
+            static_cast<int>(static_cast<unsigned>(date.month())), static_cast<int>(date.year()),
+            static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count())};
 }
 
 }  // namespace zs

@@ -195,3 +195,33 @@ TEST(BaseNames, AreTheUpperCaseNamePartsOfTheInputsBeforeTheFirstDot) {
 
 }  // namespace
 }  // namespace zs
+
+namespace zs {
+namespace {
+
+TEST(ReportStamp, SourceDateEpochGivesThatTimeInUtc) {
+    FakeHost fake;
+    fake.clock = DateTime{1, 2, 2027, 9, 5};
+    const struct {
+        const char* epoch;  // null: unset
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {nullptr, "01/02/2027", "09:05"},      {"0", "01/01/1970", "00:00"},
+        {"951782400", "29/02/2000", "00:00"},  // a leap day
+        {"1798761599", "31/12/2026", "23:59"}, {"", "01/02/2027", "09:05"},
+        {"12x", "01/02/2027", "09:05"},        {"-5", "01/02/2027", "09:05"},
+        {" 5", "01/02/2027", "09:05"},
+    };
+    for (const auto& c : cases) {
+        fake.env.erase("SOURCE_DATE_EPOCH");
+        if (c.epoch != nullptr)
+            fake.env["SOURCE_DATE_EPOCH"] = c.epoch;
+        const ReportStamp stamp = rpt_stamp(fake);
+        EXPECT_EQ(stamp.date, c.date) << (c.epoch ? c.epoch : "unset");
+        EXPECT_EQ(stamp.time, c.time) << (c.epoch ? c.epoch : "unset");
+    }
+}
+
+}  // namespace
+}  // namespace zs
