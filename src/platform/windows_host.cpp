@@ -627,6 +627,37 @@ void WindowsHost::release(void* block) {
     std::free(block);
 }
 
+// The root when it is absolute, else the process's working folder with the
+// root below it; '/' separators, as host paths have them.
+std::string WindowsHost::current_folder() {
+    std::string folder;
+    if (!root_.empty() && !is_relative(root_)) {
+        folder = root_;
+    } else {
+        const DWORD size = GetCurrentDirectoryW(0, nullptr);
+        if (size == 0)
+            return {};
+        std::wstring wide(size, L'\0');
+        const DWORD n = GetCurrentDirectoryW(size, wide.data());
+        if (n == 0 || n >= size)
+            return {};
+        wide.resize(n);
+        folder = narrow(wide.c_str());
+        if (!root_.empty()) {
+            if (!folder.empty() && !plat_is_separator(folder.back()))
+                folder += '/';
+            folder += root_;
+        }
+    }
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    // "C:/" keeps its separator; any other folder loses a trailing one.
+    while (folder.size() > 3 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
 std::vector<std::string> plat_windows_arguments() {
     std::vector<std::string> words;
     int count = 0;

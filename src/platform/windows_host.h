@@ -73,6 +73,7 @@ class WindowsHost : public Host {
     std::string file_identity(std::string_view host_path) override;
     std::vector<DirEntry> find_files(std::string_view pattern) override;
     DateTime now() override;
+    std::string current_folder() override;
     void* allocate(std::size_t size) override;
     void release(void* block) override;
 
