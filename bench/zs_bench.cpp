@@ -39,6 +39,8 @@ class MemoryHost : public zs::Host {
 
     void write_out(std::string_view) override {}
     void write_err(std::string_view) override {}
+    bool flush_console() override { return true; }
+    bool is_terminal(zs::ConsoleStream) override { return false; }
     std::optional<std::string> get_env(std::string_view) override { return std::nullopt; }
 
     std::unique_ptr<zs::InputFile> open_read(std::string_view path) override {
@@ -51,6 +53,10 @@ class MemoryHost : public zs::Host {
     std::unique_ptr<zs::OutputFile> open_write(std::string_view) override { return nullptr; }
     bool file_exists(std::string_view path) override { return files.count(upper(path)) != 0; }
     bool delete_file(std::string_view) override { return false; }
+    std::vector<std::string> write_targets(std::string_view) override { return {}; }
+    std::string file_identity(std::string_view host_path) override {
+        return files.count(upper(host_path)) != 0 ? upper(host_path) : std::string();
+    }
     std::vector<zs::DirEntry> find_files(std::string_view) override { return {}; }
     zs::DateTime now() override { return {}; }
     void* allocate(std::size_t size) override { return std::malloc(size); }

@@ -7,7 +7,8 @@
 // the reports. A run must end through the host with status 0 or 2, leave
 // the console at the end of a line, end a status-0 run with a success
 // summary (and count no error), keep message texts to 199 characters and
-// the listing's pages level and within the printer width, hold no heap
+// the listing's pages level and within the printer width, leave every file
+// it read as it was (no report may replace or delete an input), hold no heap
 // block once its session is gone (fatal endings included), and give the same
 // result when run again on a fresh host and session (a determinism check).
 // ZS_FUZZ_SHOW=1 prints each run's console, for triage.
@@ -23,6 +24,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "driver/driver.h"
@@ -166,15 +168,18 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data + SETUP_BYTES), size - SETUP_BYTES);
 
     FuzzHost fake;
+    std::map<std::string, std::string> given;
     for (int i = 0; i < FILE_COUNT; ++i) {
         std::size_t cut = i + 1 < FILE_COUNT ? input.find(SEPARATOR) : std::string_view::npos;
         std::string_view part =
             input.substr(0, cut == std::string_view::npos ? input.size() : cut + 1);
         fake.add_file(FILE_NAMES[i], part);
+        given[FILE_NAMES[i]] = std::string(part);
         if (i == 0) {
             // The list is also the BLD list of -ibld and the module of -idk.
             fake.add_file("PROG.BLD", part);
             fake.add_file("PROG.ZEL", part);
+            given["PROG.BLD"] = given["PROG.ZEL"] = std::string(part);
         }
         if (cut == std::string_view::npos)
             break;
@@ -188,11 +193,13 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
 
     int status = -1;
     long columns = 0;
+    std::unordered_set<std::string> read;
     fake.fail_allocation_at(fail_at);
     {
         zs::Session session(fake);
         status = zs::drv_run(session, static_cast<int>(argv.size()), argv.data());
         columns = session.settings.print_columns;
+        read = session.program.read_paths;
     }
     if (std::getenv("ZS_FUZZ_SHOW") != nullptr)
         std::fprintf(stderr, "%s\n[status %d, blocks live once the session is gone %ld]\n",
@@ -214,6 +221,9 @@ RunResult run_once(const std::uint8_t* data, std::size_t size) {
         std::abort();
     if (!pages_level(fake, columns))
         std::abort();
+    for (const auto& [name, bytes] : given)
+        if (read.count(name) != 0 && fake.file_bytes(name) != bytes)
+            std::abort();  // a report replaced or deleted a file the run read
     // However the run ended (a fatal message included), the session held
     // every block it took.
     if (fake.live_blocks() != 0)

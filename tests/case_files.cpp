@@ -185,6 +185,13 @@ Case read_case(const fs::path& cases_dir, const std::string& name) {
     return c;
 }
 
+std::optional<std::string> windows_skip(const fs::path& cases_dir, const std::string& name) {
+    const fs::path reason = cases_dir / name / "expected" / "windows-skip";
+    if (!fs::exists(reason))
+        return std::nullopt;
+    return trim_newlines(read_bytes(reason));
+}
+
 std::vector<std::string> compare(const Case& c, const Outcome& outcome) {
     std::vector<std::string> problems;
     if (!text_matches(c.stdout_text, outcome.out))

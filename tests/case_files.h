@@ -1,8 +1,9 @@
 // The whole-program cases as data. One folder per case under tests/cases,
 // holding the input files, `cmd` (the program, zelscan or zelpp, and its
 // arguments), an optional `env` (the value of ZS) and `expected/` (stdout,
-// status, optional stderr, and files/ that the run must leave with exactly
-// those bytes). In expected text a line may hold {{ANY}}, which matches any
+// status, optional stderr, files/ that the run must leave with exactly
+// those bytes, and optional windows-skip, why the case is not run on
+// Windows). In expected text a line may hold {{ANY}}, which matches any
 // run of characters within that line (for time stamps). The two runners
 // share this reading and comparing: one runs the built programs in a
 // scratch copy of each folder, the other runs every case in process, each
@@ -43,6 +44,13 @@ struct Outcome {
 std::vector<std::string> case_names(const std::filesystem::path& cases_dir);
 /// Reads one case folder.
 Case read_case(const std::filesystem::path& cases_dir, const std::string& name);
+
+/// Why a case cannot mean the same on Windows (a POSIX-only path form, names
+/// that differ only in letter case, a DOS device name), from its
+/// expected/windows-skip; none for a case that runs there too. Read apart
+/// from the case, as its files may not even be readable on Windows.
+std::optional<std::string> windows_skip(const std::filesystem::path& cases_dir,
+                                        const std::string& name);
 
 /// Every way the outcome differs from the case's expectation, one message
 /// each (none: the case passes): stdout, status, stderr, each expected

@@ -1,11 +1,20 @@
 // Runs the whole-program cases (case_files.h) against the built programs:
 // each case in a fresh scratch copy of its folder, as a user runs them.
 //
-//   case_runner --zelscan PATH [--zelpp PATH]
+//   case_runner --zelscan COMMAND [--zelpp COMMAND] [--windows] [--scratch DIR]
+//
+// A COMMAND is the program, or the words that run it split at blanks (for
+// the Windows build: "wine64 build-windows/zelscan.exe"); a word naming an
+// existing file is made absolute, as the cases run in folders of their
+// own, and the first word is looked up in PATH when it names none.
+// --windows: the programs are the Windows build; a case that cannot mean
+// the same there is skipped, with its reason in the output. --scratch: where
+// the cases run (one folder each), for runs beside the usual ones.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,8 +27,24 @@ namespace cases = zs::cases;
 
 namespace {
 
-std::string zelscan_path;
-std::string zelpp_path;
+std::vector<std::string> zelscan_command;
+std::vector<std::string> zelpp_command;
+bool windows = false;
+fs::path scratch_dir = ZS_SCRATCH_DIR;
+
+std::vector<std::string> command_words(const std::string& command) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < command.size()) {
+        const std::size_t end = std::min(command.find(' ', at), command.size());
+        if (end > at) {
+            std::string word = command.substr(at, end - at);
+            words.push_back(fs::exists(word) ? fs::absolute(word).string() : word);
+        }
+        at = end + 1;
+    }
+    return words;
+}
 
 cases::Outcome run(const std::vector<std::string>& argv, const fs::path& dir,
                    const std::optional<std::string>& zs) {
@@ -41,7 +66,7 @@ cases::Outcome run(const std::vector<std::string>& argv, const fs::path& dir,
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        execv(args[0], args.data());
+        execvp(args[0], args.data());
         _exit(127);
     }
     cases::Outcome r;
@@ -58,7 +83,11 @@ class Case : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Case, Runs) {
     const fs::path source = fs::path(ZS_CASES_DIR) / GetParam();
-    const fs::path scratch = fs::path(ZS_SCRATCH_DIR) / GetParam();
+    const fs::path scratch = scratch_dir / GetParam();
+    if (windows) {
+        if (const auto reason = cases::windows_skip(ZS_CASES_DIR, GetParam()))
+            GTEST_SKIP() << "not on Windows: " << *reason;
+    }
     const cases::Case c = cases::read_case(ZS_CASES_DIR, GetParam());
     fs::remove_all(scratch);
     fs::create_directories(scratch);
@@ -69,14 +98,16 @@ TEST_P(Case, Runs) {
             continue;
         fs::copy(entry.path(), scratch / name, fs::copy_options::recursive);
     }
-    std::vector<std::string> words = c.words;
-    ASSERT_FALSE(words.empty()) << "empty cmd";
-    if (words[0] == "zelscan")
-        words[0] = zelscan_path;
-    else if (words[0] == "zelpp")
-        words[0] = zelpp_path;
+    ASSERT_FALSE(c.words.empty()) << "empty cmd";
+    std::vector<std::string> words;
+    if (c.words[0] == "zelscan")
+        words = zelscan_command;
+    else if (c.words[0] == "zelpp")
+        words = zelpp_command;
     else
-        FAIL() << "unknown program " << words[0];
+        FAIL() << "unknown program " << c.words[0];
+    ASSERT_FALSE(words.empty()) << "no command given for " << c.words[0];
+    words.insert(words.end(), c.words.begin() + 1, c.words.end());
     const cases::Outcome outcome = run(words, scratch, c.zs);
     for (const std::string& problem : cases::compare(c, outcome))
         ADD_FAILURE() << problem;
@@ -97,12 +128,16 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Case);
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i + 1 < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--zelscan")
-            zelscan_path = fs::absolute(argv[i + 1]).string();
-        if (a == "--zelpp")
-            zelpp_path = fs::absolute(argv[i + 1]).string();
+        if (a == "--zelscan" && i + 1 < argc)
+            zelscan_command = command_words(argv[++i]);
+        else if (a == "--zelpp" && i + 1 < argc)
+            zelpp_command = command_words(argv[++i]);
+        else if (a == "--windows")
+            windows = true;
+        else if (a == "--scratch" && i + 1 < argc)
+            scratch_dir = fs::absolute(argv[++i]);
     }
     return RUN_ALL_TESTS();
 }

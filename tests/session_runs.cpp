@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,10 +58,19 @@ cases::Outcome run_in_process(const cases::Case& c) {
     return outcome;
 }
 
+// On Windows without the cases that cannot mean the same there (their
+// files may not even be readable), each named with its reason.
 std::vector<cases::Case> all_cases() {
     std::vector<cases::Case> list;
-    for (const std::string& name : cases::case_names(ZS_CASES_DIR))
+    for (const std::string& name : cases::case_names(ZS_CASES_DIR)) {
+#ifdef _WIN32
+        if (const auto reason = cases::windows_skip(ZS_CASES_DIR, name)) {
+            std::cout << "[ SKIPPED  ] case " << name << " (not on Windows: " << *reason << ")\n";
+            continue;
+        }
+#endif
         list.push_back(cases::read_case(ZS_CASES_DIR, name));
+    }
     return list;
 }
 

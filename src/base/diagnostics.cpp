@@ -4,16 +4,21 @@
 
 #include <cstdio>
 
+#include "base/message_codes.h"
+
 namespace zs {
 
 namespace {
 
+// The text as formatted, cut to MESSAGE_TEXT_MAX: a NUL byte that a %c
+// put into it stays part of it.
 std::string format_text(const char* format, va_list args) {
     char buffer[MESSAGE_TEXT_MAX + 1];
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (n < 0)
         return std::string();
-    return std::string(buffer);
+    return std::string(buffer, n < MESSAGE_TEXT_MAX ? static_cast<std::size_t>(n)
+                                                    : static_cast<std::size_t>(MESSAGE_TEXT_MAX));
 }
 
 }  // namespace
@@ -47,10 +52,11 @@ void Diagnostics::vreport(int code, const Position& at, va_list args) {
     message(code, m.severity, at, m.text);
 }
 
-// Warnings are dropped, uncounted, while warnings are off; errors never are.
+// Warnings are dropped, uncounted, while warnings are off or where they are
+// silenced; errors never are.
 void Diagnostics::message(int code, int severity, const Position& at, std::string_view text) {
     if (severity == SEVERITY_WARNING) {
-        if (warnings_enabled_ == 0)
+        if (warnings_enabled_ == 0 || suppressions_.silenced(code, at))
             return;
         ++warning_count;
     } else {
@@ -70,6 +76,12 @@ void Diagnostics::message(int code, int severity, const Position& at, std::strin
     }
     if (severity == SEVERITY_FATAL)
         throw FatalError{};
+}
+
+void Diagnostics::zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                                  std::int32_t first_line) {
+    for (const CommentProblem& p : suppressions_.comment(at, text, scope, first_line))
+        report(p.message, at, p.code.c_str());
 }
 
 }  // namespace zs

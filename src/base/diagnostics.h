@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/message_entry.h"
+#include "base/suppressions.h"
 
 namespace zs {
 
@@ -33,8 +34,8 @@ struct Position {
 /// One finding as the sinks receive it.
 struct Finding {
     std::uint16_t severity = SEVERITY_ERROR;
-    /// The code of its table: 1 to 203 (main), -10002 to -10015 (flags),
-    /// -10100 to -10133 (preprocessor).
+    /// The code of its table: 1 to 203 (main), -10002 to -10016 (flags),
+    /// -10100 to -10134 (preprocessor).
     int code = 0;
     std::string file_name;  ///< as the console prints it; empty when unpositioned
     std::string host_path;  ///< the file as opened; may be empty
@@ -100,6 +101,14 @@ class Diagnostics : public MessageSink {
     /// preprocessor's way in.
     void message(int code, int severity, const Position& at, std::string_view text) override;
 
+    /// What silences warnings before they are counted (--ignore, comments).
+    Suppressions& suppressions() { return suppressions_; }
+    /// A "zelscan:" comment (see `Suppressions::comment`); a code it cannot
+    /// take is warned of at the comment: 112 for an error, 113 for an
+    /// unknown code.
+    void zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                         std::int32_t first_line);
+
     /// Errors (fatal ones included) and warnings kept so far; wide so that
     /// they can never wrap.
     std::uint32_t error_count = 0;
@@ -112,6 +121,7 @@ class Diagnostics : public MessageSink {
 
     const std::int16_t& warnings_enabled_;
     FindingSink* sink_;
+    Suppressions suppressions_;
 };
 
 }  // namespace zs

@@ -81,6 +81,40 @@ TEST_F(DiagnosticsTest, StreamCanBeStandardError) {
     EXPECT_EQ(fake.err, "Error: No start point given: use -r flag\n");
 }
 
+// Source bytes in a message act on a terminal (ESC starts a control
+// sequence), so there every control byte but the tab shows as caret
+// notation, in the file name too; into a pipe or a file every byte stays.
+TEST_F(DiagnosticsTest, ControlBytesShowAsEscapesOnlyOnATerminal) {
+    const std::string text = "X\x1B]0;owned\x07\tY\rZ\x7F\x15\x01\xC4";
+    const std::string file = "A\x1B.ZEL";
+    diag.message(23, 2, at(file, 3), text);
+    EXPECT_EQ(fake.out, "Error " + file + " 3: " + text + "\n");
+    fake.out.clear();
+    fake.out_terminal = true;
+    diag.message(23, 2, at(file, 3), text);
+    EXPECT_THROW(diag.message(200, 3, Position{}, "Z\x1B[2J"), FatalError);
+    EXPECT_EQ(fake.out,
+              "Error A^[.ZEL 3: X^[]0;owned^G\tY^MZ^?^U^A\xC4\n"
+              "Error: Z^[[2J\n\n");
+    fake.out.clear();
+    console.set_stream(ConsolePrinter::Stream::Err);
+    diag.message(23, 2, at("A.ZEL", 1), "\x1B");
+    EXPECT_EQ(fake.err, "Error A.ZEL 1: \x1B\n") << "standard error is no terminal here";
+    fake.err_terminal = true;
+    diag.message(23, 2, at("A.ZEL", 1), "\x1B");
+    EXPECT_EQ(fake.err, "Error A.ZEL 1: \x1B\nError A.ZEL 1: ^[\n");
+}
+
+TEST(VisibleControls, CaretNotationForEveryControlByte) {
+    std::string all;
+    for (int c = 0; c < 0x20; ++c)
+        all += static_cast<char>(c);
+    all += "\x7F ~\x80";
+    EXPECT_EQ(diag_visible_controls(all),
+              std::string("^@^A^B^C^D^E^F^G^H\t^J^K^L^M^N^O^P^Q^R^S^T^U^V^W^X^Y^Z^[^\\^]^^^_^? ~") +
+                  "\x80");
+}
+
 // What a sink other than the console receives: the whole record, and no
 // file for a finding without a line.
 TEST(Finding, CarriesTheRecordAndNoFileWhenUnpositioned) {

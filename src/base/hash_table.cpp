@@ -1,13 +1,15 @@
 // Named entries in circular doubly linked bucket lists. Entry blocks come
 // from the host's heap, a block at a time, and removed entries are kept on
 // a free list, so defining and removing short-lived entries costs no heap
-// traffic once a block exists.
+// traffic once a block exists. Growing relinks every entry into a bucket
+// array twice as large; entries themselves never move.
 #include "base/hash_table.h"
 
 #include <bit>
 #include <cstring>
 #include <new>
 
+#include "base/text.h"
 #include "platform/host.h"
 
 namespace zs {
@@ -85,21 +87,17 @@ int txt_hash_create(Host& host, HashTable** table, std::size_t data_size, unsign
     return HASH_OK;
 }
 
-// Sum of 16-bit words (first character of a pair the high byte, the second
-// sign-extended into the low byte), times 59000, bits 3 to 15.
+// FNV-1a over the name, its bits then mixed (the finalizer of MurmurHash3)
+// so that the low bits the mask keeps depend on every byte: names that
+// differ only in their last digits spread over all buckets.
 unsigned txt_hash_bucket(const HashTable& table, std::string_view name) {
-    std::uint16_t sum = 0;
-    std::size_t i = 0;
-    for (; i + 1 < name.size(); i += 2) {
-        auto high = static_cast<std::uint16_t>(static_cast<unsigned char>(name[i]) << 8);
-        auto low = static_cast<std::uint16_t>(
-            static_cast<std::int16_t>(static_cast<signed char>(name[i + 1])));
-        sum = static_cast<std::uint16_t>(sum + static_cast<std::uint16_t>(high | low));
-    }
-    if (i < name.size())
-        sum = static_cast<std::uint16_t>(sum + (static_cast<unsigned char>(name[i]) << 8));
-    auto product = static_cast<std::uint16_t>(static_cast<std::uint32_t>(sum) * 59000u);
-    return (product >> 3) & table.bucket_mask;
+    std::uint32_t h = txt_hash(name.substr(0, table.data_size));
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h & table.bucket_mask;
 }
 
 namespace {
@@ -130,6 +128,48 @@ HashLink& use_bucket(HashTable& table, unsigned b) {
         table.used_buckets[b / 64] |= std::uint64_t{1} << (b % 64);
     }
     return table.buckets[b];
+}
+
+// The name an entry holds (cut to the data size when it filled it).
+std::string_view stored_name(const HashTable& table, HashLink* entry) {
+    const char* d = data_of(entry);
+    const void* nul = std::memchr(d, '\0', table.data_size);
+    return std::string_view(d, nul == nullptr
+                                   ? table.data_size
+                                   : static_cast<std::size_t>(static_cast<const char*>(nul) - d));
+}
+
+// Doubles the bucket array and relinks every entry into it. Without memory
+// the table stays as it is: only slower.
+void grow(HashTable& table) {
+    const unsigned count = table.bucket_count() * 2;
+    if (count == 0)
+        return;  // the mask cannot widen any further
+    const std::size_t words = (count + 63) / 64;
+    void* block = table.host->allocate(count * sizeof(HashLink) + words * sizeof(std::uint64_t));
+    if (block == nullptr)
+        return;
+    HashLink* old_buckets = table.buckets;
+    std::uint64_t* old_used = table.used_buckets;
+    void* old_block = table.grown_buckets;
+    const unsigned old_count = table.bucket_count();
+
+    table.buckets = static_cast<HashLink*>(block);
+    table.used_buckets = reinterpret_cast<std::uint64_t*>(table.buckets + count);
+    std::memset(table.used_buckets, 0, words * sizeof(std::uint64_t));
+    table.grown_buckets = block;
+    table.bucket_mask = count - 1;
+    for (unsigned b = 0; b < old_count; ++b) {
+        if ((old_used[b / 64] >> (b % 64) & 1) == 0)
+            continue;
+        HashLink& anchor = old_buckets[b];
+        for (HashLink* e = anchor.next; e != &anchor;) {
+            HashLink* next = e->next;
+            link_append(use_bucket(table, txt_hash_bucket(table, stored_name(table, e))), e);
+            e = next;
+        }
+    }
+    table.host->release_if(old_block);
 }
 
 bool name_equals(const char* data, std::size_t data_size, std::string_view name) {
@@ -163,8 +203,11 @@ int txt_hash_insert(HashTable& table, std::string_view name, void** data) {
     }
     if (table.free_entries.next == &table.free_entries && !add_block(table))
         return HASH_NO_MEMORY;
+    if (table.count >= table.bucket_count())
+        grow(table);
     HashLink* entry = table.free_entries.next;
     link_unlink(entry);
+    ++table.count;
     link_append(use_bucket(table, txt_hash_bucket(table, name)), entry);
     note_name(table, name);
     char* d = data_of(entry);
@@ -179,6 +222,7 @@ void txt_hash_remove(HashTable& table, void* data) {
     HashLink* entry = entry_of(data);
     link_unlink(entry);
     link_append(table.free_entries, entry);
+    --table.count;
 }
 
 // The used buckets in index order, found a word of bits at a time.
@@ -208,6 +252,7 @@ void txt_hash_destroy(HashTable* table) {
         b = next;
     }
     Host& host = *table->host;
+    host.release_if(table->grown_buckets);
     table->~HashTable();
     host.release(table);
 }

@@ -2,8 +2,11 @@
 // its macros. Entries live in blocks taken from the host's heap and are
 // never moved, so a pointer to an entry's data stays valid while the entry
 // is in use; removed entries go to a free list and are reused. The bucket
-// function is fixed (a 16-bit word sum times 59000) so that entries are
-// visited in the same order on every machine.
+// array doubles whenever the table holds more entries than buckets, and
+// the bucket of a name comes from a hash of all its bytes, so a lookup
+// stays constant-time however many names the table holds. No result
+// depends on which bucket a name lands in: only `txt_hash_for_each` sees
+// the bucket order, and its users do not depend on it.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +21,8 @@ class Host;
 inline constexpr int HASH_OK = -2;
 /// Status when the heap is exhausted (the preprocessor's -10109).
 inline constexpr int HASH_NO_MEMORY = -10109;
-/// Largest bucket hint accepted by `txt_hash_create`.
+/// Largest bucket hint accepted by `txt_hash_create` (the table grows past
+/// it on its own).
 inline constexpr unsigned HASH_MAX_BUCKETS = 16384;
 
 /// An entry: two links, then the data, whose first member is the name.
@@ -35,6 +39,10 @@ struct HashTable {
     // table of a few entries costs nothing per bucket (a preprocessor opens
     // one table of 512 buckets for every file it reads).
     std::uint64_t* used_buckets = nullptr;
+    // The first bucket array is carved with the table; a grown one is a
+    // heap block of its own, released when it is replaced.
+    void* grown_buckets = nullptr;
+    std::size_t count = 0;       // entries in use
     HashLink free_entries{};     // anchor of the entries not in use
     HashLink blocks{};           // anchor of the allocated blocks
     std::size_t entry_size = 0;  // links + data
@@ -67,13 +75,14 @@ inline bool txt_hash_may_hold(const HashTable& table, std::string_view name) {
     const auto b = static_cast<unsigned char>(name[0]);
     return (table.first_bytes[b >> 6] >> (b & 63) & 1) != 0;
 }
-/// The bucket index of a name.
+/// The bucket index of a name (its bytes as far as an entry keeps them).
 unsigned txt_hash_bucket(const HashTable& table, std::string_view name);
 /// The data of the entry named `name` (names compared exactly), or null.
 void* txt_hash_find(const HashTable& table, std::string_view name);
 /// Inserts `name`: 1 if present already, 0 when inserted (`*data` then
 /// points at the new entry's data, name copied, rest NUL), or
-/// HASH_NO_MEMORY.
+/// HASH_NO_MEMORY. Doubles the buckets once the entries outnumber them;
+/// without memory for that the table keeps its buckets (and every entry).
 int txt_hash_insert(HashTable& table, std::string_view name, void** data = nullptr);
 /// Takes the entry whose data is `data` out of its bucket onto the free list.
 void txt_hash_remove(HashTable& table, void* data);

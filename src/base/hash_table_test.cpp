@@ -32,18 +32,99 @@ TEST(HashTable, BucketCountFromHint) {
     EXPECT_EQ(t, nullptr);
 }
 
-TEST(HashTable, BucketFunctionIsTheWordSumTimes59000) {
+// The names a program defines are alike: long runs that differ only in
+// their last characters. Every byte must move the bucket, so a run of such
+// names uses the buckets evenly.
+TEST(HashTable, SimilarNamesSpreadOverEveryBucket) {
     FakeHost fake;
     HashTable* t = nullptr;
     ASSERT_EQ(txt_hash_create(fake, &t, sizeof(Entry), 512, 32), HASH_OK);
-    // "AB" is the word 0x4142; for up to 8192 buckets the index is the sum
-    // times 7375 modulo the bucket count.
-    EXPECT_EQ(txt_hash_bucket(*t, "AB"), (0x4142u * 7375u) % 512u);
-    // "ABC": 0x4142 + 0x4300.
-    EXPECT_EQ(txt_hash_bucket(*t, "ABC"), ((0x4142u + 0x4300u) & 0xFFFF) * 7375u % 512u);
-    // A second character above 0x7F is sign-extended: the high byte is 0xFF.
-    EXPECT_EQ(txt_hash_bucket(*t, "A\xE9"), (0xFFE9u * 7375u) % 512u);
+    for (const std::string prefix : {"N", "SOME_LONG_NAME_", "A", "ZZ"}) {
+        std::vector<int> per_bucket(t->bucket_count());
+        for (int i = 0; i < 4096; ++i)
+            ++per_bucket[txt_hash_bucket(*t, prefix + std::to_string(i))];
+        // 8 a bucket on average, so hardly a bucket stays empty; the word
+        // sum put 4096 such names into a few dozen buckets.
+        EXPECT_LE(std::count(per_bucket.begin(), per_bucket.end(), 0), 4) << prefix;
+        EXPECT_LE(*std::max_element(per_bucket.begin(), per_bucket.end()), 24) << prefix;
+    }
     txt_hash_destroy(t);
+}
+
+// A table that outgrows its buckets doubles them: every name stays found
+// (entries and their data never move), chains stay short, and removing and
+// reusing entries go on as before. With a fixed bucket count this test
+// walked chains of thousands of entries at every insert.
+TEST(HashTable, GrowsWithItsEntriesAndKeepsEveryLookup) {
+    FakeHost fake;
+    HashTable* t = nullptr;
+    ASSERT_EQ(txt_hash_create(fake, &t, sizeof(Entry), 512, 32), HASH_OK);
+    constexpr int N = 200000;
+    std::vector<void*> data(N);
+    for (int i = 0; i < N; ++i)
+        ASSERT_EQ(txt_hash_insert(*t, "NAME" + std::to_string(i), &data[i]), 0) << i;
+    EXPECT_EQ(t->count, static_cast<std::size_t>(N));
+    EXPECT_GE(t->bucket_count(), static_cast<unsigned>(N));
+    for (int i = 0; i < N; ++i) {
+        const std::string name = "NAME" + std::to_string(i);
+        ASSERT_EQ(txt_hash_find(*t, name), data[i]) << name;
+        ASSERT_STREQ(static_cast<Entry*>(data[i])->name, name.c_str());
+    }
+    EXPECT_EQ(txt_hash_find(*t, "NAME" + std::to_string(N)), nullptr);
+    EXPECT_EQ(txt_hash_insert(*t, "NAME7"), 1);
+
+    std::vector<int> per_bucket(t->bucket_count());
+    int visited = 0;
+    struct Walk {
+        HashTable* table;
+        std::vector<int>* per_bucket;
+        int* visited;
+    } walk{t, &per_bucket, &visited};
+    txt_hash_for_each(
+        *t,
+        [](void* d, void* ctx) {
+            auto* w = static_cast<Walk*>(ctx);
+            ++(*w->per_bucket)[txt_hash_bucket(*w->table, static_cast<Entry*>(d)->name)];
+            ++*w->visited;
+            return 0;
+        },
+        &walk);
+    EXPECT_EQ(visited, N);
+    EXPECT_LE(*std::max_element(per_bucket.begin(), per_bucket.end()), 16);
+
+    for (int i = 0; i < N; i += 2)
+        txt_hash_remove(*t, data[i]);
+    EXPECT_EQ(t->count, static_cast<std::size_t>(N / 2));
+    for (int i = 0; i < N; ++i)
+        ASSERT_EQ(txt_hash_find(*t, "NAME" + std::to_string(i)), i % 2 ? data[i] : nullptr);
+    void* reused = nullptr;
+    EXPECT_EQ(txt_hash_insert(*t, "NEW", &reused), 0);
+    EXPECT_NE(std::find(data.begin(), data.end(), reused), data.end())
+        << "a removed entry is reused";
+    txt_hash_destroy(t);
+    EXPECT_EQ(fake.live_blocks(), 0);
+}
+
+// Without memory for a larger bucket array the table keeps the one it has:
+// inserting and finding go on.
+TEST(HashTable, NoMemoryToGrowKeepsTheBuckets) {
+    FakeHost fake;
+    HashTable* t = nullptr;
+    ASSERT_EQ(txt_hash_create(fake, &t, sizeof(Entry), 32, 64), HASH_OK);
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(txt_hash_insert(*t, "N" + std::to_string(i)), 0);
+    fake.fail_allocation_at(1);  // the doubled buckets
+    ASSERT_EQ(txt_hash_insert(*t, "N32"), 0);
+    fake.fail_allocation_at(0);
+    EXPECT_EQ(t->bucket_count(), 32u);
+    for (int i = 0; i <= 32; ++i)
+        EXPECT_NE(txt_hash_find(*t, "N" + std::to_string(i)), nullptr) << i;
+    ASSERT_EQ(txt_hash_insert(*t, "N33"), 0);
+    EXPECT_EQ(t->bucket_count(), 64u);
+    for (int i = 0; i <= 33; ++i)
+        EXPECT_NE(txt_hash_find(*t, "N" + std::to_string(i)), nullptr) << i;
+    txt_hash_destroy(t);
+    EXPECT_EQ(fake.live_blocks(), 0);
 }
 
 TEST(HashTable, InsertFindRemoveReuseAndVisitOrder) {

@@ -1,4 +1,4 @@
-// The main message table: errors 1 to 44, warnings 100 to 111, fatal
+// The main message table: errors 1 to 47, warnings 100 to 113, fatal
 // program errors 200 to 203. Codes are stable numbers named by the phases
 // that report them; the texts are printed character for character.
 #include "base/diagnostics.h"
@@ -50,6 +50,9 @@ const MessageEntry main_messages[] = {
     {42, SEVERITY_ERROR, "Invalid number of columns given: %d"},
     {43, SEVERITY_ERROR, "Syntax error in procedure call from string"},
     {44, SEVERITY_ERROR, "Missing ENDV statement"},
+    {45, SEVERITY_ERROR, "Output file '%s' is an input file"},
+    {46, SEVERITY_ERROR, "Could not write file '%s'"},
+    {47, SEVERITY_ERROR, "Unexpected NUL character in line"},
     {100, SEVERITY_WARNING, "Unknown preprocessor command '%s'"},
     {101, SEVERITY_WARNING, "Local %s never used in procedure %s"},
     {102, SEVERITY_WARNING, "Procedure %s declared but never called"},
@@ -62,6 +65,8 @@ const MessageEntry main_messages[] = {
     {109, SEVERITY_WARNING, "Procedure %s declared but never reached"},
     {110, SEVERITY_WARNING, "Local %s has same name as a global non-array"},
     {111, SEVERITY_WARNING, "Local %s has same name as a global array"},
+    {112, SEVERITY_WARNING, "Message %s is an error and cannot be disabled"},
+    {113, SEVERITY_WARNING, "Unknown message code %s in zelscan comment"},
     {200, SEVERITY_FATAL, "Insufficent memory to continue"},
     {201, SEVERITY_FATAL, "Program error: invalid type %d given"},
     {202, SEVERITY_FATAL, "Program error: procedure %s not found"},

@@ -22,6 +22,7 @@
 #include "base/diagnostics.h"
 #include "base/message_codes.h"
 #include "base/text.h"
+#include "checks/pass_observer.h"
 #include "model/input_lists.h"
 #include "model/keywords.h"
 #include "model/model.h"
@@ -140,13 +141,14 @@ struct BodyIndexes {
 // reported (errors 3 and 5 are given once per body), the VECTOR block flag
 // and the indexes.
 struct BodyPass {
-    explicit BodyPass(Program& p) : program(p), model(p.model) {}
+    BodyPass(Program& p, PassObserver* o) : program(p), model(p.model), observer(o) {}
     ~BodyPass() { mdl_arena_free(body_arena); }
     BodyPass(const BodyPass&) = delete;
     BodyPass& operator=(const BodyPass&) = delete;
 
     Program& program;
     Model& model;
+    PassObserver* observer;                   // told of every call and global use, or null
     SourceReader* reader = nullptr;           // the file being read
     Arena* body_arena = nullptr;              // released when the body ends
     Variable* reported_globals = nullptr;     // names given error 3 in this body
@@ -264,9 +266,12 @@ struct BodyPass {
         if (found == nullptr)
             found = static_cast<Variable*>(ix.locals.find(name, hash));
         bool only_global = false;
+        bool found_in_uses = false;
         if (found == nullptr) {
-            if (auto* use = static_cast<GlobalUse*>(ix.global_uses.find(name, hash)))
+            if (auto* use = static_cast<GlobalUse*>(ix.global_uses.find(name, hash))) {
                 found = use->global;
+                found_in_uses = true;
+            }
         }
         if (found == nullptr) {
             found = mdl_find_global(model, name);
@@ -285,6 +290,8 @@ struct BodyPass {
             return false;
         }
         found->type |= TYPE_USED;
+        if (observer != nullptr && (only_global || found_in_uses))
+            observer->global_use(procedure, found, program.here());
         if (only_global) {
             auto* use = procedure->declarations_arena == nullptr
                             ? nullptr
@@ -427,10 +434,14 @@ struct BodyPass {
             if (t->kind == TOK_PROC_NAME) {
                 if (const LanguageExtension* ext = mdl_find_extension(model, t->text)) {
                     check_extension_arguments(ext, t);
+                    if (observer != nullptr)
+                        observer->extension_call(procedure, ext, program.here());
                 } else if (Procedure* callee = mdl_find_procedure(model, t->text)) {
                     ++callee->call_count;
                     check_procedure_arguments(callee, t);
                     record_call(procedure, callee);
+                    if (observer != nullptr)
+                        observer->procedure_call(procedure, callee, program.here());
                 } else {
                     const std::string_view name(t->text);
                     if (note_reported(reported_procedures, ix.last_reported_procedure,
@@ -474,8 +485,8 @@ struct BodyPass {
 
 // Only entries read as source (ZEL or PPO) are checked; compiled objects
 // and data files in the list are not read.
-void chk_body_pass(Program& program) {
-    BodyPass pass(program);
+void chk_body_pass(Program& program, PassObserver* observer) {
+    BodyPass pass(program, observer);
     for (SourceFile* f = program.sources.first; f != nullptr; f = f->next) {
         if (inp_is_source(f))
             pass.check_file(f);
@@ -485,8 +496,10 @@ void chk_body_pass(Program& program) {
 
 // Header search, bodies and the end of the file. Traps: a header keeps the
 // file's alias only while the file shows no PROC header (one procedure per
-// file); error 41 is due only when the last body ran into the end of a PROC
-// style file; every line of an APP block is passed over, the ENDA line too.
+// file); a header after the ENDP of a file whose first header had no PROC
+// names no declared procedure and is error 19, like a malformed one; error
+// 41 is due only when the last body ran into the end of a PROC style file;
+// every line of an APP block is passed over, the ENDA line too.
 void BodyPass::check_file(SourceFile* file) {
     SourceReader source(program);
     if (!source.replay(file))
@@ -531,8 +544,11 @@ void BodyPass::check_file(SourceFile* file) {
         const char* name = !proc_style && file->alias[0] != '\0' ? file->alias : h->text;
         Procedure* procedure = mdl_find_procedure(model, name);
         if (procedure == nullptr) {
-            report(MSG_PROCEDURE_NOT_FOUND, h->text);
-            break;  // fatal: the report ends the run
+            // A further header in a file of one procedure, which the
+            // declaration pass never read: no procedure to check it as.
+            report(MSG_BAD_PROCEDURE_DEFINITION);
+            skip_after_bad_header(line);
+            break;
         }
 
         body_start(procedure);
@@ -558,8 +574,9 @@ void BodyPass::check_file(SourceFile* file) {
 
 // The type of one argument: the widest numeric type of its typed tokens
 // (floating point over long over integer), or a string when every typed
-// token is a string. Operators and labels carry no type; children are not
-// looked at (the type of a call or a subscripted name is its own).
+// token is a string. Operators, labels and statement keywords (which have
+// no value, as CLS in SUB:(X,CLS)) carry no type; children are not looked
+// at (the type of a call or a subscripted name is its own).
 std::uint16_t chk_argument_type(Program& program, const Token* first, const Token** following) {
     auto report = [&program](int code, auto... args) {
         program.diag.report(code, program.here(), args...);
@@ -576,6 +593,8 @@ std::uint16_t chk_argument_type(Program& program, const Token* first, const Toke
             continue;
         const std::uint16_t type =
             t->attribute & static_cast<std::uint16_t>(~(TYPE_ARRAY | TYPE_USED));
+        if (type == TYPE_NONE && kind >= 1 && kind <= KEYWORD_COUNT)
+            continue;
         switch (type) {
             case TYPE_FLOAT:
                 if (s == TYPE_STRING)

@@ -16,6 +16,7 @@
 
 namespace zs {
 
+class PassObserver;
 class Program;
 struct Token;
 
@@ -27,7 +28,8 @@ inline constexpr int CHK_EXTENSION_ARGS = 128;
 /// The pass over every entry of the source list whose extension is ZEL or
 /// PPO (in any letter case), in list order. Per file: the header search
 /// (APP blocks passed over), then each body, until the end of the file.
-void chk_body_pass(Program& program);
+/// `observer`, when given, is told of every call and global use.
+void chk_body_pass(Program& program, PassObserver* observer = nullptr);
 
 /// The type of the argument that begins at `first` (TYPE_FLOAT to
 /// TYPE_NONE), or ARG_ABSENT when `first` is null or a separator. In

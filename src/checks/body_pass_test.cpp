@@ -83,6 +83,10 @@ TEST_F(ArgumentTypeTest, TypeRules) {
          0,
          -1},
         {"keyword", {{KW_ADDR, TYPE_INTEGER}}, TYPE_INTEGER, 0, -1},
+        // A statement keyword has no value: it is passed over like an
+        // operator, so an argument of it alone keeps no type.
+        {"statement keyword", {{KW_PRINT, TYPE_NONE}}, TYPE_NONE, 0, -1},
+        {"statement keyword after a name", {i, {KW_PRINT, TYPE_NONE}}, TYPE_INTEGER, 0, -1},
         {"string call", {{TOK_STRING_CALL, TYPE_STRING}}, TYPE_STRING, 0, -1},
         {"procedure call", {{TOK_PROC_NAME, TYPE_LONG}}, TYPE_LONG, 0, -1},
         {"next argument after the comma", {f, comma, i}, TYPE_FLOAT, 0, 2},
@@ -105,8 +109,10 @@ TEST_F(ArgumentTypeTest, TypeRules) {
     }
 }
 
-TEST_F(ArgumentTypeTest, UntypedTokenIsFatal) {
-    std::vector<Token> level = link({{TOK_NAME, TYPE_INTEGER}, {KW_PRINT, TYPE_NONE}});
+// Only a value-less keyword is passed over: any other token without a type
+// of its own breaks the tokenizer's contract.
+TEST_F(ArgumentTypeTest, UntypedNameIsFatal) {
+    std::vector<Token> level = link({{TOK_NAME, TYPE_INTEGER}, {TOK_NAME, TYPE_NONE}});
     const Token* following = nullptr;
     EXPECT_THROW(chk_argument_type(program, &level[0], &following), FatalError);
     EXPECT_EQ(fake.out, "Error: Program error: invalid type 5 given\n\n");
@@ -301,17 +307,27 @@ TEST_F(BodyPassTest, AliasNamesTheProcedureOfItsFile) {
     EXPECT_EQ(check(), "Error CALC.ZEL 2: Global Z does not exist\n");
 }
 
-TEST_F(BodyPassTest, HeaderOfAnUndeclaredProcedureIsFatal) {
+TEST_F(BodyPassTest, HeaderOfAnUndeclaredProcedureIsASyntaxError) {
     // Only the first procedure of a file without PROC headers is declared;
-    // after its ENDP the body pass looks for a further header.
+    // after its ENDP the body pass meets a further header, which names no
+    // procedure: error 19, and the rest is skipped as after any error 19.
     source("ONE.ZEL",
            "ONE:\n"
            "ENDP\n"
-           "TWO:\n");
-    decl_run(program);
-    const std::size_t mark = fake.out.size();
-    EXPECT_THROW(chk_body_pass(program), FatalError);
-    EXPECT_EQ(console_since(mark), "Error ONE.ZEL 3: Program error: procedure TWO: not found\n\n");
+           "SECOND:\n"
+           "PRINT NOSUCH\n"
+           "PROC THREE:\n"
+           "ENDP\n"
+           "PROC FOUR:\n");
+    source("TWO.ZEL",
+           "TWO:\n"
+           "ENDP\n"
+           "PROC EXTRA:\n"
+           "PRINT 1\n");
+    EXPECT_EQ(check(),
+              "Error ONE.ZEL 3: Syntax error in procedure definition\n"
+              "Error ONE.ZEL 5: Mismatched PROC and ENDP statements\n"
+              "Error TWO.ZEL 3: Syntax error in procedure definition\n");
 }
 
 // Fails the first, second, ... heap request of the pass until the pass gets

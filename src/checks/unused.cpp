@@ -25,7 +25,7 @@ void chk_unused_warnings(Program& program) {
         if ((p->call_count == 0 || p->reached == 0) &&
             !chk_is_start_procedure(program.settings, p)) {
             program.diag.report(p->call_count == 0 ? MSG_NEVER_CALLED : MSG_NEVER_REACHED,
-                                mdl_position(p->file, p->line), p->name);
+                                mdl_position(p->header_file, p->line), p->name);
         }
         for (const Variable* g = p->globals; g != nullptr; g = g->next) {
             if (g->type != TYPE_DISCARDED && (g->type & TYPE_USED) == 0)

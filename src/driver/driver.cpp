@@ -4,12 +4,18 @@
 // fixed order, stopping after any phase that counted an error. Warnings
 // never stop the run; a fatal message stops it wherever it occurs: the
 // diagnostics throw, and the run unwinds to `drv_run`, releasing what the
-// phase held on the way.
+// phase held on the way. An exhausted heap of the standard library unwinds
+// the same way (std::bad_alloc) and ends as error 200. Before any report
+// file is opened or old page deleted, the report targets are checked
+// against the files the run read.
 #include "driver/driver.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "base/message_codes.h"
@@ -17,6 +23,8 @@
 #include "checks/call_walk.h"
 #include "checks/clash_check.h"
 #include "checks/unused.h"
+#include "driver/long_options.h"
+#include "driver/run_outputs.h"
 #include "driver/session.h"
 #include "model/declarations.h"
 #include "model/extensions.h"
@@ -28,6 +36,7 @@
 #include "platform/host.h"
 #include "reports/calling_structure.h"
 #include "reports/popularity.h"
+#include "reports/report_targets.h"
 
 namespace zs {
 
@@ -96,25 +105,33 @@ void validate_settings(Session& session) {
 }
 
 // The failure summary, and the end of the run, once any error is counted.
+// A console that has failed ends the run first: nothing more can reach the
+// user, and the run must not go on to write reports as if all were well.
 void stop_if_errors(Session& session) {
+    if (!session.host.flush_console())
+        throw StopRun{2};
     const Diagnostics& diag = session.diag;
     if (diag.error_count == 0)
         return;
-    session.host.write_out(printf_string(
+    session.console.write(printf_string(
         "\n   Unable to continue - %u error%s and %u warning%s occurred.\n\n", diag.error_count,
         plural(diag.error_count), diag.warning_count, plural(diag.warning_count)));
     throw StopRun{2};
 }
 
-[[noreturn]] void print_help(Session& session) {
+// `?` and `-?` end with status 2; `--help` adds the long options and ends
+// with status 0.
+[[noreturn]] void print_help(Session& session, bool long_options = false) {
     std::string text;
     for (const char* line : HELP_LINES) {
         text += line;
         text += '\n';
     }
     text += '\n';
-    session.host.write_out(text);
-    throw StopRun{2};
+    if (long_options)
+        text += LONG_OPTIONS_HELP;
+    session.console.write(text);
+    throw StopRun{long_options ? 0 : 2};
 }
 
 // The walk with the calling structure: the page files are named after the
@@ -129,10 +146,13 @@ void walk(Session& session, const ReportBaseNames& base_names) {
         session.listing.close();
 }
 
-void run_phases(Session& session, int argc, const char* const* argv) {
+void run_phases(Session& session, int argc, const char* const* argv, const LongOptions& options,
+                RunOutputs& outputs) {
     Host& host = session.host;
     Program& program = session.program;
-    host.write_out(printf_string("\nZELSCAN - %-33s %s\n\n", VERSION_TEXT, COPYRIGHT_TEXT));
+    session.console.write(printf_string("\nZELSCAN - %-33s %s\n\n", VERSION_TEXT, COPYRIGHT_TEXT));
+    if (options.help)
+        print_help(session, true);
 
     SettingsFlags flags(session.settings);
     int status =
@@ -153,14 +173,19 @@ void run_phases(Session& session, int argc, const char* const* argv) {
 
     kw_adjust_for_target(program);
     decl_run(program);
+    outputs.after_declarations();
     chk_global_clashes(program);
     stop_if_errors(session);
 
-    chk_body_pass(program);
+    chk_body_pass(program, outputs.observer());
     stop_if_errors(session);
 
     const ReportBaseNames base_names = rpt_base_names(session.settings);
+    rpt_check_targets(program, base_names);
+    stop_if_errors(session);
+
     walk(session, base_names);
+    outputs.after_walk();
     stop_if_errors(session);
 
     chk_unused_warnings(program);
@@ -172,23 +197,88 @@ void run_phases(Session& session, int argc, const char* const* argv) {
 
     const std::uint32_t warnings = session.diag.warning_count;
     if (warnings == 0)
-        host.write_out("\n   ZELSCAN completed successfully.\n\n");
+        session.console.write("\n   ZELSCAN completed successfully.\n\n");
     else
-        host.write_out(
+        session.console.write(
             printf_string("\n   ZELSCAN completed successfully - %u warning%s occurred.\n\n",
                           warnings, plural(warnings)));
 }
 
 }  // namespace
 
+// The long options are taken first: one that asks only for text (the
+// version, the codes, an explanation) is answered without a run.
 int drv_run(Session& session, int argc, const char* const* argv) {
+    int status = 0;
     try {
-        run_phases(session, argc, argv);
-        return 0;
-    } catch (const StopRun& stop) {
-        return stop.status;
+        LongOptions options;
+        std::vector<const char*> words;
+        std::string error = drv_take_long_options(argc, argv, options, words);
+        if (error.empty()) {
+            if (const std::optional<int> answered =
+                    drv_answer_text(session.host, options, error))
+                return drv_finish(session, *answered, "zelscan");
+        }
+        RunOutputs outputs(session, options);
+        if (error.empty())
+            error = outputs.start();
+        if (!error.empty()) {
+            session.host.write_err("zelscan: " + error + "\n");
+            return drv_finish(session, 2, "zelscan");
+        }
+        bool fatal = false;
+        try {
+            run_phases(session, static_cast<int>(words.size()), words.data(), options, outputs);
+        } catch (const StopRun& stop) {
+            status = stop.status;
+        } catch (const FatalError&) {
+            status = 2;
+            fatal = true;
+        } catch (const std::bad_alloc&) {
+            drv_report_no_memory(session);
+            status = 2;
+            fatal = true;
+        }
+        status = outputs.finish(status, fatal);
+    } catch (const std::bad_alloc&) {
+        // Before the phases or while the outputs are written out.
+        drv_report_no_memory(session);
+        status = 2;
+    }
+    return drv_finish(session, status, "zelscan");
+}
+
+int drv_finish(Session& session, int status, const char* program) {
+    if (session.host.flush_console())
+        return status;
+    try {
+        session.host.write_err(program);
+        session.host.write_err(": write error\n");
+        session.host.flush_console();
+    } catch (const std::bad_alloc&) {
+        // Nothing more can be said; the status tells.
+    }
+    return 2;
+}
+
+void drv_report_no_memory(Session& session) {
+    try {
+        session.diag.report(MSG_NO_MEMORY, Position{});
     } catch (const FatalError&) {
-        return 2;
+    } catch (const std::bad_alloc&) {
+        const MessageEntry* row = main_messages;
+        while (row->code != 0 && row->code != MSG_NO_MEMORY)
+            ++row;
+        const bool out = session.console.stream() == ConsolePrinter::Stream::Out;
+        try {
+            for (const char* piece : {"Error: ", row->text != nullptr ? row->text : "", "\n\n"}) {
+                if (out)
+                    session.host.write_out(piece);
+                else
+                    session.host.write_err(piece);
+            }
+        } catch (const std::bad_alloc&) {
+        }
     }
 }
 
@@ -205,7 +295,7 @@ void drv_print_compatibility(Session& session) {
     }
     if (!any)
         text += "      No compatible machine found\n";
-    session.host.write_out(text);
+    session.console.write(text);
 }
 
 }  // namespace zs

@@ -1,7 +1,10 @@
 // The program's entry and its fixed order of phases, with an error test
 // after each: the banner, the ZS and command-line flag passes, the help
 // text, the phases of the check, the settings checks, the summaries and
-// the exit statuses.
+// the exit statuses. A run also ends with status 2 when standard output
+// fails (the console is checked after every phase and at the end) and
+// when the heap is exhausted anywhere (error 200, or the preprocessor's
+// and the flag parser's own messages).
 #pragma once
 
 namespace zs {
@@ -20,5 +23,15 @@ int drv_run(Session& session, int argc, const char* const* argv);
 
 /// Prints the machine families left in the settings' machine mask.
 void drv_print_compatibility(Session& session);
+
+/// The end of a run of either program: writes out the console and, if any
+/// write to standard output has failed, says "<program>: write error" on
+/// standard error and gives status 2; otherwise gives `status`.
+int drv_finish(Session& session, int status, const char* program);
+
+/// Error 200 for an exhausted heap of the standard library, as far as
+/// memory allows (should formatting it find none, its line is written
+/// piece by piece).
+void drv_report_no_memory(Session& session);
 
 }  // namespace zs

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/session.h"
+#include "driver/zelpp.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
 
@@ -111,6 +112,44 @@ TEST(Driver, RunsOneAfterAnotherGiveTheSameOutputAndFiles) {
     EXPECT_TRUE(files_of(first).count("PROG.POP") == 1);
     EXPECT_EQ(first.live_blocks(), 0);
     EXPECT_EQ(second.live_blocks(), 0);
+}
+
+// A failed standard output ends the run (at the next phase's test, before
+// any report is written) with status 2 and one line on standard error.
+TEST(Driver, FailedStandardOutputEndsTheRunWithAWriteError) {
+    FakeHost fake;
+    add_program(fake);
+    fake.fail_out = true;
+    EXPECT_EQ(run(fake), 2);
+    EXPECT_EQ(fake.err, "zelscan: write error\n");
+    EXPECT_FALSE(fake.file_exists("PROG.POP"));
+    EXPECT_FALSE(fake.file_exists("PROG.P00"));
+    EXPECT_EQ(fake.live_blocks(), 0);
+
+    FakeHost pp;
+    add_program(pp);
+    pp.fail_out = true;
+    Session session(pp);
+    const char* const args[] = {"zelpp", "MAIN.ZEL"};
+    EXPECT_EQ(drv_zelpp(session, 2, args), 2);
+    EXPECT_EQ(pp.err, "zelpp: write error\n");
+}
+
+// Control bytes of the sources reach a terminal only as visible escapes;
+// everything else of the run (the banner, the summary) is as it always is.
+TEST(Driver, MessagesOnATerminalShowControlBytesAsEscapes) {
+    for (bool terminal : {false, true}) {
+        FakeHost fake;
+        add_program(fake);
+        fake.add_file("sub.zel", "SUB:\r\nLOCAL X\r\nPRINT G%\x1B[2J\r\n");
+        fake.out_terminal = terminal;
+        EXPECT_EQ(run(fake), 2);
+        const std::string shown = terminal ? "^[" : "\x1B";
+        EXPECT_NE(fake.out.find("Error SUB.ZEL 3: Unexpected character '" + shown + "' in line\n"),
+                  std::string::npos)
+            << fake.out;
+        EXPECT_EQ(fake.out.find(terminal ? "\x1B" : "^["), std::string::npos);
+    }
 }
 
 TEST(Driver, CompatibilityReportListsTheMachinesLeftInTheMask) {

@@ -1,10 +1,11 @@
 // zelscan: checks a ZEL program across procedure boundaries.
 #include "driver/driver.h"
 #include "driver/session.h"
-#include "platform/posix_host.h"
+#include "platform/native_host.h"
 
 int main(int argc, char** argv) {
-    zs::PosixHost host;
+    zs::NativeHost host;
     zs::Session session(host);
-    return zs::drv_run(session, argc, argv);
+    const zs::NativeArguments args(argc, argv);
+    return zs::drv_run(session, args.count(), args.values());
 }

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "base/diagnostics.h"
+#include "base/version.h"
+#include "driver/driver.h"
 #include "driver/session.h"
 #include "options/flag_parser.h"
 #include "options/settings.h"
@@ -29,12 +33,21 @@ int read_file(Session& session, const char* const* argv, int argc);
 }  // namespace
 
 int drv_zelpp(Session& session, int argc, const char* const* argv) {
-    session.console.set_stream(ConsolePrinter::Stream::Err);
-    try {
-        return read_file(session, argv, argc);
-    } catch (const FatalError&) {
-        return 2;
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        session.host.write_out(std::string("zelpp ") + ZS_VERSION + "\n");
+        return 0;
     }
+    session.console.set_stream(ConsolePrinter::Stream::Err);
+    int status = 2;
+    try {
+        status = read_file(session, argv, argc);
+    } catch (const FatalError&) {
+        status = 2;
+    } catch (const std::bad_alloc&) {
+        drv_report_no_memory(session);
+        status = 2;
+    }
+    return drv_finish(session, status, "zelpp");
 }
 
 namespace {
@@ -83,7 +96,10 @@ int read_file(Session& session, const char* const* argv, int argc) {
                 pp_current_position(reader.get(), dir, name, number);
                 out += name + " " + std::to_string(number) + ": ";
             }
+            // The line as read, a NUL byte of it as a NUL again.
+            const std::size_t start = out.size();
             out += line;
+            std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), PP_NUL, '\0');
             out += '\n';
             session.host.write_out(out);
         }

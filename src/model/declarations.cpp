@@ -293,6 +293,10 @@ void begin_procedure(FileScan& s, const Token* first) {
         s.state = DECL_REFUSED;
         return;
     }
+    // The header's line is counted in the file that holds it, which is an
+    // included file when the header comes from one.
+    take_position(s);
+    s.procedure->header_file = s.position_file;
     if (s.file->first_procedure == nullptr)
         s.file->first_procedure = s.procedure;
     s.local_count = 0;

@@ -45,14 +45,18 @@ std::string dump_list(const char* tag, const Variable* first) {
 }
 
 // Every procedure, oldest first, as NAME@FILE:LINE P(...) L(...) G(...),
-// one per line.
+// one per line; a header in another file than the source file shows that
+// file in brackets, NAME@FILE[HEADER FILE]:LINE.
 std::string dump_model(const Program& program) {
     std::vector<const Procedure*> procedures;
     for (const Procedure* p = program.model.procedure_list; p != nullptr; p = p->next)
         procedures.insert(procedures.begin(), p);
     std::string out;
     for (const Procedure* p : procedures) {
-        out += std::string(p->name) + "@" + p->file->text + ":" + std::to_string(p->line);
+        out += std::string(p->name) + "@" + p->file->text;
+        if (p->header_file != p->file)
+            out += std::string("[") + p->header_file->text + "]";
+        out += ":" + std::to_string(p->line);
         out += dump_list("P", p->parameters) + dump_list("L", p->locals) +
                dump_list("G", p->globals) + "\n";
     }
@@ -100,6 +104,17 @@ class Declarations : public ProgramTest {
     }
     std::string run_module(const std::string& text) { return run_module(program, text); }
 };
+
+// A header from an included file: the procedure belongs to the source
+// file (as the reports name it), its header's line counts in the include.
+TEST_F(Declarations, HeaderFromAnIncludedFileKeepsItsOwnFile) {
+    file("HDR.INC", "PROC B:(P)\nENDP\n");
+    file("M.ZEL", "PROC A:\nENDP\nREM\n#include \"HDR.INC\"\n");
+    source("M.ZEL");
+    decl_run(program);
+    EXPECT_EQ(dump_model(), "A:@M.ZEL:1\nB:@M.ZEL[HDR.INC]:1 P(P/F)\n");
+    EXPECT_EQ(fake.out, "");
+}
 
 struct Case {
     const char* what;

@@ -12,8 +12,11 @@
 // name part of an OLL line is tested as the 13-character name it is.
 #include "model/input_lists.h"
 
+#include <cstddef>
+#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "base/message_codes.h"
@@ -45,6 +48,10 @@ void split_whole(const std::string& path, std::string& directory, std::string& n
     const std::size_t start = txt_name_start(path);
     directory = path.substr(0, start);
     name = path.substr(start);
+}
+
+bool holds_nul(const char* line) {
+    return std::strchr(line, PP_NUL) != nullptr;
 }
 
 // One "%<width>s" conversion: skips white space, then takes at most `width`
@@ -124,6 +131,7 @@ void inp_read_lists(Program& program) {
 
         const char* extension = inp_input_extension(settings);
         txt_default_extension(name, extension, INPUT_PATH_LIMIT);
+        program.sources.input_names[i] = name;
 
         if (settings.input_format == INPUT_MODULE) {
             // Every module is an entry of input 0: it is the source itself.
@@ -141,20 +149,40 @@ void inp_read_lists(Program& program) {
     }
 }
 
+bool inp_is_local_output_name(std::string_view name) {
+    return name.find_first_of("\\/:") == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
 // Lines keep their case until the flag lines are taken out, as flag names
 // are case-sensitive. An entry's existence is not tested: only wildcard
-// patterns touch the directory.
+// patterns touch the directory. A line holding a NUL byte names nothing
+// that can be trusted (what follows the NUL would be lost): error 47.
 void inp_read_oll(Program& program, Preprocessor* pp, std::uint16_t list_index) {
     char line[PP_LINE_SIZE];
     while (pp_read_source_line(pp, line, PP_KEEP_CASE) == PP_OK) {
         const char* p = txt_skip_space(line);
         if (*p == '\0')
             continue;
+        if (holds_nul(p)) {
+            program.diag.report(MSG_NUL_IN_LIST_LINE, pp_position(pp));
+            continue;
+        }
         if (is_flag_line(p)) {
             // Errors are reported and counted by the parser; a help flag
             // here does nothing.
+            std::vector<std::string>& outputs = program.settings.output_bld_files;
+            const std::size_t outputs_before = outputs.size();
             SettingsFlags flags(program.settings);
             cmd_parse_string(p + 3, "-", flags.switches.data(), flags.texts.data(), program.diag);
+            for (std::size_t at = outputs_before; at < outputs.size();) {
+                if (inp_is_local_output_name(outputs[at])) {
+                    ++at;
+                    continue;
+                }
+                cmd_report(program.diag, CMD_OUTPUT_NOT_HERE, outputs[at].c_str());
+                outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(at));
+            }
             continue;
         }
         std::string entry(p);
@@ -188,12 +216,19 @@ void inp_read_oll(Program& program, Preprocessor* pp, std::uint16_t list_index) 
 // The first line is the list's header and never an entry. Each further
 // line is "file extension [alias]" up to a '!' comment; an OB3 object
 // stands for its source of the chosen kind. Source files must exist here
-// or in a -d directory; other files are taken on trust.
+// or in a -d directory; other files are taken on trust. A NUL byte in the
+// header, or in an entry before its comment, is error 47 (the header is
+// kept up to the NUL; the entry is dropped).
 void inp_read_bld(Program& program, Preprocessor* pp, std::uint16_t list_index) {
     char line[PP_LINE_SIZE];
     if (pp_read_source_line(pp, line, PP_UPPER_CASE) != PP_OK)
         return;
-    program.sources.headers[list_index] = std::string(line).substr(0, LIST_HEADER_MAX);
+    std::string header(line);
+    if (const std::size_t nul = header.find(PP_NUL); nul != std::string::npos) {
+        program.diag.report(MSG_NUL_IN_LIST_LINE, pp_position(pp));
+        header.resize(nul);
+    }
+    program.sources.headers[list_index] = header.substr(0, LIST_HEADER_MAX);
 
     while (pp_read_source_line(pp, line, PP_UPPER_CASE) == PP_OK) {
         std::string text(line);
@@ -202,6 +237,10 @@ void inp_read_bld(Program& program, Preprocessor* pp, std::uint16_t list_index) 
         const char* p = txt_skip_space(text.c_str());
         if (*p == '\0')
             continue;
+        if (holds_nul(p)) {
+            program.diag.report(MSG_NUL_IN_LIST_LINE, pp_position(pp));
+            continue;
+        }
 
         std::string file = scan_field(p, BLD_FILE_WIDTH);
         std::string extension = scan_field(p, BLD_EXTENSION_WIDTH);

@@ -58,8 +58,9 @@ struct SourceFile {
     SourceFile* next = nullptr;
 };
 
-/// The source files of a run, in list order, and the header line of each
-/// BLD input (empty for other formats). Owns its entries.
+/// The source files of a run, in list order, the header line of each BLD
+/// input (empty for other formats) and the name each input was read by.
+/// Owns its entries.
 class SourceList {
   public:
     explicit SourceList(Host& host) : host_(host) {}
@@ -70,6 +71,10 @@ class SourceList {
     /// The first entry; entries are appended at the end.
     SourceFile* first = nullptr;
     std::string headers[2];
+    /// Each input's name as it was read: upper case, with the default
+    /// extension of the input format in force then (a flag line of the
+    /// first list may change the format of the second).
+    std::string input_names[2];
 
     /// A blank entry from the heap, in no order yet: the caller links it
     /// into the chain from `first` at once (the list releases what that
@@ -103,7 +108,13 @@ const char* inp_source_extension(const Settings& settings);
 /// "OLL", "BLD", or for a module the source extension.
 const char* inp_input_extension(const Settings& settings);
 
-/// Reads the lines of an opened OLL list for input `list_index`.
+/// True when an output name from a list's flag line stays in the current
+/// folder: no folder part, no drive and no "..". A list from elsewhere may
+/// not write anywhere else.
+bool inp_is_local_output_name(std::string_view name);
+
+/// Reads the lines of an opened OLL list for input `list_index`. A flag
+/// line's -b name that is not local is refused with -10016 and dropped.
 void inp_read_oll(Program& program, Preprocessor* pp, std::uint16_t list_index);
 /// Reads the lines of an opened BLD list for input `list_index`.
 void inp_read_bld(Program& program, Preprocessor* pp, std::uint16_t list_index);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/console_printer.h"
@@ -113,6 +114,37 @@ TEST_F(InputLists, OllEntriesAndFlagLines) {
                     "DATA.BIN|BIN||0|30000", "C:\\SRC\\X.ODB|ODB||0|99"}));
 }
 
+// A NUL byte would hide the rest of an entry or a flag line: such a line
+// is error 47 and adds nothing; a NUL in a comment goes with the comment.
+TEST_F(InputLists, NulBytesInListLinesAreErrors) {
+    using namespace std::string_literals;
+    read(INPUT_OLL, "PROJ.OLL",
+         "A.ZEL\n"
+         "B.ZEL\0C.ZEL\n"
+         "ZS: -rMAIN\0 -g\n"
+         "\0\n"
+         "D.ZEL /* \0 */\n"s);
+    EXPECT_EQ(fake.out,
+              "Error PROJ.OLL 2: Unexpected NUL character in line\n"
+              "Error PROJ.OLL 3: Unexpected NUL character in line\n"
+              "Error PROJ.OLL 4: Unexpected NUL character in line\n");
+    EXPECT_TRUE(settings.start_procedures.empty());
+    EXPECT_EQ(entries(), (Rows{"A.ZEL|ZEL||0|10", "D.ZEL|ZEL||0|10"}));
+
+    RunState bld(fake);
+    fake.out.clear();
+    read(bld.program, INPUT_BLD, "PROJ.BLD",
+         "HEAD\0ER\n"
+         "DATA BIN\n"
+         "MORE\0 BIN\n"
+         "TABLE ODB ! \0\n"s);
+    EXPECT_EQ(fake.out,
+              "Error PROJ.BLD 1: Unexpected NUL character in line\n"
+              "Error PROJ.BLD 3: Unexpected NUL character in line\n");
+    EXPECT_EQ(bld.program.sources.headers[0], "HEAD");
+    EXPECT_EQ(zs::entries(bld.program), (Rows{"DATA.BIN|BIN||0|30000", "TABLE.ODB|ODB||0|10"}));
+}
+
 TEST_F(InputLists, ListThatCannotBeOpenedIsSkipped) {
     fake.add_file("TWO.OLL", "TWO.ZEL\n");
     settings.input_files = {"ONE", "TWO"};
@@ -131,6 +163,44 @@ TEST_F(InputLists, FlagLineAddsASecondInputReadInItsOwnFormat) {
     EXPECT_EQ(entries(), (Rows{"MAIN.ZEL|ZEL||0|10", "DATA.BIN|BIN||1|30000"}));
     EXPECT_EQ(program.sources.headers[0], "");
     EXPECT_EQ(program.sources.headers[1], "MY PACK");
+    // Each input is named as it was read, in the format in force then.
+    EXPECT_EQ(program.sources.input_names[0], "PROJ.OLL");
+    EXPECT_EQ(program.sources.input_names[1], "OTHER.BLD");
+    // And the run knows every file it read.
+    EXPECT_EQ(program.read_paths, (std::unordered_set<std::string>{"PROJ.OLL", "OTHER.BLD"}));
+}
+
+// A list from elsewhere must not make the run write outside the current
+// folder: a -b name from a flag line with a folder, a drive or ".." is
+// refused (and dropped); the command line's names are the user's own.
+TEST_F(InputLists, FlagLineOutputNamesStayInTheCurrentFolder) {
+    settings.output_bld_files = {"..\\MINE"};
+    read(INPUT_OLL, "PROJ.OLL", "ZS: -bOUT.LST\nMAIN.ZEL\n");
+    EXPECT_EQ(fake.out, "");
+    EXPECT_EQ(settings.output_bld_files, (std::vector<std::string>{"..\\MINE", "OUT.LST"}));
+
+    for (const char* name : {"../victim/notes.txt", "C:OUT", "SUB\\OUT", "..", "/ROOT"}) {
+        SCOPED_TRACE(name);
+        RunState run(fake);
+        fake.out.clear();
+        fake.add_file("MORE.OLL", std::string("ZS: -b") + name + " -bOK -p+\nMAIN.ZEL\n");
+        run.settings.input_files = {"MORE"};
+        inp_read_lists(run.program);
+        EXPECT_EQ(fake.out, std::string("Error: Output file '") + name +
+                                "' from a list must be in the current folder\n");
+        EXPECT_EQ(run.diag.error_count, 1u);
+        EXPECT_EQ(run.settings.output_bld_files, std::vector<std::string>{"OK"});
+        EXPECT_EQ(run.settings.popularity_listing, 1) << "the rest of the line takes effect";
+        EXPECT_EQ(zs::entries(run.program), Rows{"MAIN.ZEL|ZEL||0|10"});
+    }
+}
+
+TEST(InputListNames, LocalOutputNames) {
+    for (const char* name : {"OUT", "OUT.BLD", "out.lst", ".HIDDEN", "A.B.C"})
+        EXPECT_TRUE(inp_is_local_output_name(name)) << name;
+    for (const char* name :
+         {"..", "..\\X", "A..B", "SUB\\OUT", "SUB/OUT", "/OUT", "\\OUT", "C:OUT", "C:\\OUT"})
+        EXPECT_FALSE(inp_is_local_output_name(name)) << name;
 }
 
 TEST_F(InputLists, OllWildcardsAddNormalFilesWithADot) {

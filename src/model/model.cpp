@@ -226,7 +226,13 @@ void append_to_list(Record*& head, Record*& last, Record* record) {
 
 }  // namespace
 
-Model::Model(Host& h) : host(h), index_(std::make_unique<ModelIndex>()) {}
+Model::Model(Host& h) : host(h) {}
+
+ModelIndex& Model::index() {
+    if (index_ == nullptr)
+        index_ = std::make_unique<ModelIndex>();
+    return *index_;
+}
 
 Model::~Model() {
     Procedure* p = procedure_list;
@@ -346,6 +352,7 @@ Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedNa
     txt_copy(procedure->name, sizeof procedure->name, name);
     procedure->file = file;
     procedure->line = line;
+    procedure->header_file = file;
     procedure->declarations_arena = declarations;
     procedure->locals_arena = locals;
     procedure->next = program.model.procedure_list;

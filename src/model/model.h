@@ -101,8 +101,9 @@ struct GlobalUse {
 /// A declared procedure; a heap block of its own, never released.
 struct Procedure {
     char name[PROC_NAME_SIZE];  ///< with suffix and ':' (CALC%:)
-    InternedName* file;         ///< file name without directory
-    std::int32_t line;          ///< line of the header
+    InternedName* file;         ///< source file name without directory (for the reports)
+    std::int32_t line;          ///< line of the header in `header_file`
+    InternedName* header_file;  ///< file of the header: an included one if so
     std::uint32_t call_count;   ///< resolved calls of this procedure
     std::uint8_t reached;       ///< set by the call-tree walk
     Arena* locals_arena;
@@ -146,7 +147,9 @@ class Model {
     InternedName* interned_names = nullptr;       ///< newest first
     Arena* name_arena = nullptr;                  ///< holds every InternedName
     LanguageExtension* extension_list = nullptr;  ///< newest first
-    ModelIndex& index() { return *index_; }
+    /// The lookup indexes, made on first use (so that a session is made
+    /// without the heap, and running out of memory happens inside a run).
+    ModelIndex& index();
 
   private:
     std::unique_ptr<ModelIndex> index_;
@@ -166,7 +169,8 @@ InternedName* mdl_intern_name(Program& program, std::string_view text,
                               std::string_view host_path = {});
 
 /// A new procedure from the heap with both Arenas, empty lists, call count
-/// 0, put at the front of `procedure_list`. The name is cut to
+/// 0, put at the front of `procedure_list`; its header is taken to be in
+/// `file` until the caller says otherwise. The name is cut to
 /// PROC_NAME_SIZE - 1. Error 200 at the position being read on failure.
 Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedName* file,
                              std::int32_t line);

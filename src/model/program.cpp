@@ -1,12 +1,21 @@
 // The checking phases' shared state.
 #include "model/program.h"
 
+#include <algorithm>
+
 #include "base/message_codes.h"
 
 namespace zs {
 
+namespace {
+// Every code a run can give may be named in a zelscan comment.
+constexpr const MessageEntry* RUN_CODE_TABLES[] = {main_messages, cmd_messages, pp_messages};
+}  // namespace
+
 Program::Program(Host& h, Diagnostics& d, Settings& s)
-    : host(h), diag(d), settings(s), model(h), sources(h), tokens(h), recordings(h) {}
+    : host(h), diag(d), settings(s), model(h), sources(h), tokens(h), recordings(h) {
+    diag.suppressions().set_code_tables(RUN_CODE_TABLES);
+}
 
 PpOptions Program::pp_options() const {
     PpOptions options;
@@ -25,8 +34,25 @@ void Program::message(int code, int severity, const Position& at, std::string_vi
     diag.message(code, severity, at, text);
 }
 
+void Program::zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                              std::int32_t first_line) {
+    diag.zelscan_comment(at, text, scope, first_line);
+}
+
+void Program::next_statement(const Position& at, std::int32_t first_line) {
+    diag.suppressions().next_statement(at, first_line);
+}
+
+// The directive as written, NUL bytes read in it included.
 void Program::unknown_directive(const Position& at, std::string_view text) {
-    diag.report(MSG_UNKNOWN_DIRECTIVE, at, std::string(text).c_str());
+    FormattedMessage m =
+        diag_format(main_messages, MSG_UNKNOWN_DIRECTIVE, std::string(text).c_str());
+    std::replace(m.text.begin(), m.text.end(), PP_NUL, '\0');
+    diag.message(MSG_UNKNOWN_DIRECTIVE, m.severity, at, m.text);
+}
+
+void Program::file_opened(const InputFile& file) {
+    read_paths.insert(file.host_path());
 }
 
 }  // namespace zs

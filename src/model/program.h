@@ -9,9 +9,13 @@
 // no source file is open. `recordings` keeps what the declaration pass read
 // of each file until the body pass reads it again (source_reader.h). The
 // program is also the sink of the checker's preprocessors: their messages
-// go to the findings, and an unknown directive becomes warning 100 at its
-// line.
+// go to the findings, an unknown directive becomes warning 100 at its line,
+// and every file they open is noted in `read_paths`, so that no report may
+// replace a file the run reads.
 #pragma once
+
+#include <string>
+#include <unordered_set>
 
 #include "base/diagnostics.h"
 #include "model/input_lists.h"
@@ -40,6 +44,9 @@ class Program : public PpSink {
     TokenLine tokens;
     SourceRecordings recordings;
     const ReadingPosition* reading = nullptr;
+    /// The host path of every file the run has opened for reading (lists,
+    /// sources, includes, extension files).
+    std::unordered_set<std::string> read_paths;
 
     /// The position being read, or none.
     Position here() const { return reading != nullptr ? reading->position() : Position{}; }
@@ -51,6 +58,10 @@ class Program : public PpSink {
 
     void message(int code, int severity, const Position& at, std::string_view text) override;
     void unknown_directive(const Position& at, std::string_view text) override;
+    void file_opened(const InputFile& file) override;
+    void zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                         std::int32_t first_line) override;
+    void next_statement(const Position& at, std::int32_t first_line) override;
 };
 
 /// Makes a reading the position of messages while it lives, and none again

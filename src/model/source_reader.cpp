@@ -71,11 +71,16 @@ std::string_view get_text(const char*& p) {
 }
 
 bool has_text(SourceRecording::Kind kind) {
-    return kind != SourceRecording::END;
+    return kind != SourceRecording::END && kind != SourceRecording::NEXT_STATEMENT;
+}
+
+bool has_first_line(SourceRecording::Kind kind) {
+    return kind == SourceRecording::ZELSCAN_COMMENT || kind == SourceRecording::NEXT_STATEMENT;
 }
 
 bool is_message(SourceRecording::Kind kind) {
-    return kind == SourceRecording::MESSAGE || kind == SourceRecording::CLOSE_MESSAGE;
+    return kind == SourceRecording::MESSAGE || kind == SourceRecording::CLOSE_MESSAGE ||
+           kind == SourceRecording::ZELSCAN_COMMENT;
 }
 
 // Thrown out of the preprocessor when a message held back ends the reading
@@ -178,7 +183,7 @@ char* put_text(char* p, std::string_view text) {
 }  // namespace
 
 bool SourceRecording::add(Kind kind, const Position& at, std::string_view text, int code,
-                          int severity) {
+                          int severity, std::int32_t first_line) {
     bool is_new = false;
     const std::uint32_t file = file_number(at, is_new);
     std::size_t room = RECORD_HEAD_MAX + text.size();
@@ -216,6 +221,8 @@ bool SourceRecording::add(Kind kind, const Position& at, std::string_view text, 
         p = put_varint(p, zigzag(code));
         *p++ = static_cast<char>(severity);
     }
+    if (has_first_line(kind))
+        p = put_varint(p, zigzag(first_line));
     if (has_text(kind))
         p = put_text(p, text);
     const auto written = static_cast<std::size_t>(p - start);
@@ -267,6 +274,7 @@ bool SourceRecording::next(Cursor& cursor, Record& record) const {
         record.code = unzigzag(get_varint(p));
         record.severity = static_cast<std::uint8_t>(*p++);
     }
+    record.first_line = has_first_line(record.kind) ? unzigzag(get_varint(p)) : 0;
     record.text = has_text(record.kind) ? get_text(p) : std::string_view();
     cursor.offset += static_cast<std::size_t>(p - start);
     return true;
@@ -284,10 +292,18 @@ void SourceRecordings::release(SourceRecording* recording) {
     host_.release(recording);
 }
 
+// The recording is owned from the call on, also when the map cannot take it
+// (an exhausted heap, which unwinds the run).
 void SourceRecordings::keep(SourceRecording* recording) {
-    SourceRecording*& slot = kept_[recording->source];
-    release(slot);
-    slot = recording;
+    SourceRecording** slot = nullptr;
+    try {
+        slot = &kept_[recording->source];
+    } catch (...) {
+        release(recording);
+        throw;
+    }
+    release(*slot);
+    *slot = recording;
 }
 
 SourceRecording* SourceRecordings::take(const SourceFile* file) {
@@ -317,52 +333,65 @@ SourceReader::~SourceReader() {
     finish();
 }
 
-// Messages while reading live. Kept ones go into the recording before they
-// are delivered: a fatal one does not return.
-void SourceReader::message(int code, int severity, const Position& at, std::string_view text) {
+// Events while reading live. Kept ones go into the recording before they
+// are delivered: a fatal message does not return. Held ones are recorded
+// alone, and a fatal one ends the reading there.
+bool SourceReader::note(SourceRecording::Kind kind, const Position& at, std::string_view text,
+                        int code, int severity, std::int32_t first_line) {
+    const bool closing = messages_ == Messages::CLOSING_KEPT || messages_ == Messages::CLOSING_HELD;
+    const SourceRecording::Kind as =
+        closing && kind == SourceRecording::MESSAGE ? SourceRecording::CLOSE_MESSAGE : kind;
     switch (messages_) {
         case Messages::DELIVERED:
-            break;
+            return true;
         case Messages::DELIVERED_AND_KEPT:
-            keep(SourceRecording::MESSAGE, at, text, code, severity);
-            break;
         case Messages::CLOSING_KEPT:
-            keep(SourceRecording::CLOSE_MESSAGE, at, text, code, severity);
-            break;
+            keep(as, at, text, code, severity, first_line);
+            return true;
         case Messages::HELD:
-            hold(SourceRecording::MESSAGE, at, text, code, severity);
-            if (severity == SEVERITY_FATAL)
-                throw ReadingHeld{};
-            return;
         case Messages::CLOSING_HELD:
-            hold(SourceRecording::CLOSE_MESSAGE, at, text, code, severity);
-            return;
+            hold(as, at, text, code, severity, first_line);
+            if (messages_ == Messages::HELD && kind == SourceRecording::MESSAGE &&
+                severity == SEVERITY_FATAL)
+                throw ReadingHeld{};
+            return false;
     }
-    program_.message(code, severity, at, text);
+    return true;
+}
+
+void SourceReader::message(int code, int severity, const Position& at, std::string_view text) {
+    if (note(SourceRecording::MESSAGE, at, text, code, severity))
+        program_.message(code, severity, at, text);
 }
 
 void SourceReader::unknown_directive(const Position& at, std::string_view text) {
-    switch (messages_) {
-        case Messages::HELD:
-        case Messages::CLOSING_HELD:
-            hold(SourceRecording::UNKNOWN_DIRECTIVE, at, text);
-            return;
-        case Messages::DELIVERED_AND_KEPT:
-        case Messages::CLOSING_KEPT:
-            keep(SourceRecording::UNKNOWN_DIRECTIVE, at, text);
-            break;
-        case Messages::DELIVERED:
-            break;
-    }
-    program_.unknown_directive(at, text);
+    if (note(SourceRecording::UNKNOWN_DIRECTIVE, at, text))
+        program_.unknown_directive(at, text);
+}
+
+void SourceReader::zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                                   std::int32_t first_line) {
+    if (note(SourceRecording::ZELSCAN_COMMENT, at, text, static_cast<int>(scope), 0, first_line))
+        program_.zelscan_comment(at, text, scope, first_line);
+}
+
+void SourceReader::next_statement(const Position& at, std::int32_t first_line) {
+    if (note(SourceRecording::NEXT_STATEMENT, at, {}, 0, 0, first_line))
+        program_.next_statement(at, first_line);
+}
+
+// Which files the run reads is noted at once, whichever pass is to give the
+// reading's messages: the note is a set, and only the reports look at it.
+void SourceReader::file_opened(const InputFile& file) {
+    program_.file_opened(file);
 }
 
 // While the pass reads, a record that finds no room is error 200 at once,
 // as any allocation of the pass would be. Closing reports nothing fatal, so
 // a close message that finds no room cuts the recording short instead.
 void SourceReader::keep(SourceRecording::Kind kind, const Position& at, std::string_view text,
-                        int code, int severity) {
-    if (recording_->add(kind, at, text, code, severity))
+                        int code, int severity, std::int32_t first_line) {
+    if (recording_->add(kind, at, text, code, severity, first_line))
         return;
     if (kind == SourceRecording::CLOSE_MESSAGE) {
         recording_->cut_short = true;
@@ -374,8 +403,8 @@ void SourceReader::keep(SourceRecording::Kind kind, const Position& at, std::str
 // Once the pass has stopped reading, a record that finds no room ends the
 // reading there: the replay ends with error 200 at that point.
 void SourceReader::hold(SourceRecording::Kind kind, const Position& at, std::string_view text,
-                        int code, int severity) {
-    if (recording_->add(kind, at, text, code, severity))
+                        int code, int severity, std::int32_t first_line) {
+    if (recording_->add(kind, at, text, code, severity, first_line))
         return;
     recording_->cut_short = true;
     if (messages_ == Messages::HELD)
@@ -459,10 +488,20 @@ bool SourceReader::read_live(char* buffer) {
 }
 
 void SourceReader::deliver(const SourceRecording::Record& r) {
-    if (r.kind == SourceRecording::UNKNOWN_DIRECTIVE)
-        program_.unknown_directive(r.at, r.text);
-    else
-        program_.message(r.code, r.severity, r.at, r.text);
+    switch (r.kind) {
+        case SourceRecording::UNKNOWN_DIRECTIVE:
+            program_.unknown_directive(r.at, r.text);
+            break;
+        case SourceRecording::ZELSCAN_COMMENT:
+            program_.zelscan_comment(r.at, r.text, static_cast<CommentScope>(r.code), r.first_line);
+            break;
+        case SourceRecording::NEXT_STATEMENT:
+            program_.next_statement(r.at, r.first_line);
+            break;
+        default:
+            program_.message(r.code, r.severity, r.at, r.text);
+            break;
+    }
 }
 
 bool SourceReader::read_replayed(char* buffer) {
@@ -487,6 +526,8 @@ bool SourceReader::read_replayed(char* buffer) {
                 return false;
             case SourceRecording::MESSAGE:
             case SourceRecording::UNKNOWN_DIRECTIVE:
+            case SourceRecording::ZELSCAN_COMMENT:
+            case SourceRecording::NEXT_STATEMENT:
                 deliver(r);
                 break;
             case SourceRecording::CLOSE_MESSAGE:

@@ -54,13 +54,23 @@ class SourceRecording {
     SourceRecording& operator=(const SourceRecording&) = delete;
 
     /// Record kinds: a line; a message or an unknown directive of the
-    /// preprocessor; the end of the input; a message of closing the file.
-    enum Kind : std::uint8_t { LINE, MESSAGE, UNKNOWN_DIRECTIVE, END, CLOSE_MESSAGE };
+    /// preprocessor; the end of the input; a message of closing the file; a
+    /// "REM zelscan:" comment; the statement after a comment that covers it.
+    enum Kind : std::uint8_t {
+        LINE,
+        MESSAGE,
+        UNKNOWN_DIRECTIVE,
+        END,
+        CLOSE_MESSAGE,
+        ZELSCAN_COMMENT,
+        NEXT_STATEMENT
+    };
 
     /// Appends a record; false (the recording unchanged) when no room can
-    /// be had. `code` and `severity` are those of a message.
+    /// be had. `code` and `severity` are those of a message (a comment's
+    /// scope is its code); `first_line` that of a comment or a statement.
     bool add(Kind kind, const Position& at, std::string_view text = {}, int code = 0,
-             int severity = 0);
+             int severity = 0, std::int32_t first_line = 0);
     /// Gives up the room not used, once the reading is over; false (nothing
     /// changed) when no block of the exact size can be had.
     bool trim();
@@ -72,6 +82,7 @@ class SourceRecording {
         std::string_view text;
         int code = 0;
         int severity = 0;
+        std::int32_t first_line = 0;
         std::uint32_t file = 0;  ///< the position's file, numbered in order of first use
     };
     struct Block;
@@ -248,10 +259,18 @@ class SourceReader : public ReadingPosition, private PpSink {
     void seen_name(InternedName* name);
     void message(int code, int severity, const Position& at, std::string_view text) override;
     void unknown_directive(const Position& at, std::string_view text) override;
+    void file_opened(const InputFile& file) override;
+    void zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                         std::int32_t first_line) override;
+    void next_statement(const Position& at, std::int32_t first_line) override;
+    // Records an event as the messages' mode says; true when it goes on to
+    // the program now.
+    bool note(SourceRecording::Kind kind, const Position& at, std::string_view text = {},
+              int code = 0, int severity = 0, std::int32_t first_line = 0);
     void keep(SourceRecording::Kind kind, const Position& at, std::string_view text = {},
-              int code = 0, int severity = 0);
+              int code = 0, int severity = 0, std::int32_t first_line = 0);
     void hold(SourceRecording::Kind kind, const Position& at, std::string_view text = {},
-              int code = 0, int severity = 0);
+              int code = 0, int severity = 0, std::int32_t first_line = 0);
 
     bool read_live(char* buffer);
     bool read_replayed(char* buffer);

@@ -54,27 +54,33 @@ class SourceReaderTest : public ProgramTest {
     }
 
     // The first pass stops after `lines` lines; the second reads all. Each
-    // is compared with a reading through the preprocessor of its own.
+    // is compared with a reading through the preprocessor of its own, on a
+    // program of its own (a zelscan comment is taken once per program).
     void expect_replay_matches(const std::string& path, int lines) {
         SCOPED_TRACE(path + " after " + std::to_string(lines) + " lines");
-        SourceFile* file = source(path);
+        ProgramState live_state(fake);
+        mdl_create_name_arena(live_state.program);
+        SourceFile* live_file = inp_add_source(live_state.program, 0, "ZEL", path, "");
         const std::string first_live = [&] {
-            SourceReader live(program);
-            live.replay(file);  // no recording: the preprocessor itself
+            SourceReader live(live_state.program);
+            live.replay(live_file);  // no recording: the preprocessor itself
             return read(live, lines);
         }();
         const std::string second_live = [&] {
-            SourceReader live(program);
-            live.replay(file);
+            SourceReader live(live_state.program);
+            live.replay(live_file);
             return read(live);
         }();
-        SourceReader first(program);
+        ProgramState state(fake);
+        mdl_create_name_arena(state.program);
+        SourceFile* file = inp_add_source(state.program, 0, "ZEL", path, "");
+        SourceReader first(state.program);
         first.record(file);
         EXPECT_EQ(read(first, lines), first_live);
-        SourceReader second(program);
+        SourceReader second(state.program);
         second.replay(file);
         EXPECT_EQ(read(second), second_live);
-        EXPECT_EQ(program.recordings.take(file), nullptr) << "a recording is read once";
+        EXPECT_EQ(state.program.recordings.take(file), nullptr) << "a recording is read once";
     }
 
     void expect_replays_match(const std::string& path) {
@@ -95,22 +101,26 @@ class SourceReaderTest : public ProgramTest {
 };
 
 // Warnings of the preprocessor in the main file and an include, unknown
-// directives, #line, a continued line and an include that ends inside a
-// comment: every message stands where a reading of its own puts it,
+// directives, #line, a continued line, an include that ends inside a
+// comment, and zelscan comments (one that names no message is warned of at
+// its line): every message stands where a reading of its own puts it,
 // whichever line the first pass stopped after.
 TEST_F(SourceReaderTest, ReplayDeliversWhatAReadingOfItsOwnWould) {
     fake.add_file("MAIN.ZEL",
                   "REM first\r\n"
                   "#pragma once\r\n"
                   "MAIN:\r\n"
+                  "X=1 REM zelscan: disable=ZS999\r\n"
                   "#include \"INC.H\"\r\n"
                   "still comment */ A=1 /* x /* y */\r\n"
                   "#define DUP 1\r\n"
                   "#define DUP 2\r\n"
-                  "#line 40 \"OTHER.ZEL\"\r\n"
+                  "#line 40 OTHER.ZEL\r\n"
                   "B=2 \\\r\n"
                   "  +3\r\n"
                   "# pragma\r\n"
+                  "REM zelscan: disable=ZS998\r\n"
+                  "PRINT 4\r\n"
                   "\r\n");
     fake.add_file("INC.H",
                   "#define X 1\n"

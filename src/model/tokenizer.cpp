@@ -88,6 +88,12 @@ void report(const Scanner& s, int code, ...) {
     va_end(args);
 }
 
+// A NUL byte read in the line (the preprocessor hands it on as PP_NUL):
+// error 23, whose text then holds the NUL itself.
+void report_nul(const Scanner& s) {
+    report(s, MSG_UNEXPECTED_CHARACTER, 0);
+}
+
 char* end_line(char* position) {
     *position = '\0';
     return position;
@@ -519,6 +525,9 @@ char* tok_scan_symbol(Scanner& s, char* p) {
                 report(s, MSG_MISSING_QUOTE);
                 return end_line(p);
             }
+            for (const char* c = p + 1; c < close; ++c)
+                if (*c == PP_NUL)
+                    report_nul(s);
             bool appended;
             if (s.last != nullptr && s.last->kind == KW_LOADM) {
                 std::string_view name = module_file_name(
@@ -565,6 +574,8 @@ char* tok_scan_symbol(Scanner& s, char* p) {
                 report(s, MSG_CHARACTER_EXPECTED);
                 return p;
             }
+            if (p[1] == PP_NUL)
+                report_nul(s);
             if (!append_plain(s, TOK_CONSTANT, TYPE_INTEGER))
                 return end_line(p);
             return p + 1;
@@ -614,6 +625,11 @@ char* tok_scan_symbol(Scanner& s, char* p) {
             return p;
         case '@':
             return tok_scan_string_call(s, p);
+        case PP_NUL:
+            // Unexpected like any control byte, but the line goes on: a NUL
+            // must not hide the rest of it.
+            report_nul(s);
+            return p;
         default:
             if (is_operator_char(*p))
                 return scan_operator(s, p);

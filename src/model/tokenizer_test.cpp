@@ -249,6 +249,37 @@ TEST_F(TokenizerTest, LexicalErrorsAndWhereTheLineGoesOn) {
     });
 }
 
+// A NUL byte of the line (PP_NUL as the preprocessor delivers it) is an
+// unexpected character whose message holds the NUL, wherever it stands;
+// the line goes on after it, in both modes.
+TEST_F(TokenizerTest, NulBytesAreReportedAndTheLineGoesOn) {
+    const std::string error = std::string("Error: Unexpected character '") + '\0' + "' in line\n";
+    const std::string nul(1, PP_NUL);
+    struct NulCase {
+        std::string line;
+        std::string tree;
+        int errors;
+        int mode;
+    };
+    const NulCase cases[] = {
+        {"X=G%" + nul + "NOSUCH:(1,2,3)", "N/F'X' O'=' N/I'G%' P/F'NOSUCH:'(C/I , C/I , C/I)", 1,
+         TOK_MODE_SOURCE},
+        {"AB" + nul + "CD", "N/F'AB' N/F'CD'", 1, TOK_MODE_SOURCE},
+        {"PRINT \"A" + nul + "B" + nul + "\",1", "K29'PRINT'(C/S , C/I)", 2, TOK_MODE_SOURCE},
+        {"X=%" + nul + "+1", "N/F'X' O'=' C/I O'+' C/I", 1, TOK_MODE_SOURCE},
+        {"F:(A" + nul + ",B)", "P/F'F:'(N/F'A' , N/F'B')", 1, TOK_MODE_EXTENSION},
+        {"PRINT 1 REM " + nul, "K29'PRINT'(C/I)", 0, TOK_MODE_SOURCE},
+    };
+    for (const NulCase& c : cases) {
+        fake.out.clear();
+        EXPECT_EQ(tokenize(c.line, c.mode), c.tree) << c.line;
+        std::string expected;
+        for (int i = 0; i < c.errors; ++i)
+            expected += error;
+        EXPECT_EQ(fake.out, expected) << c.line;
+    }
+}
+
 TEST_F(TokenizerTest, ExtensionModeAcceptsRestAndAnyType) {
     run_cases({
         {"MYEXT%:(A$,B%,C*,D(),...)",

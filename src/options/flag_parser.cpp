@@ -29,6 +29,7 @@ const MessageEntry cmd_messages[] = {
     {-10013, SEVERITY_ERROR, "Too many arguments given"},
     {-10010, SEVERITY_FATAL, "Program error: invalid flag type given for '%s'"},
     {-10012, SEVERITY_FATAL, "Not enough memory to parse command line"},
+    {-10016, SEVERITY_ERROR, "Output file '%s' from a list must be in the current folder"},
     {0, 0, nullptr},
 };
 
@@ -55,6 +56,9 @@ bool ends_parse(int status) {
     return status == CMD_HELP || status == CMD_TOO_MANY_ARGUMENTS || status == CMD_TOO_MANY_FLAGS;
 }
 
+int split_and_parse(std::string_view text, std::string_view prefixes, const FlagSpec* switches,
+                    const TextFlagSpec* texts, MessageSink& sink);
+
 // Folds one argument's status into the overall result; true to stop.
 bool fold(int status, int& result) {
     if (ends_parse(status)) {
@@ -77,19 +81,42 @@ int cmd_report(MessageSink& sink, int code, ...) {
     return code;
 }
 
+namespace {
+
+// An exhausted heap anywhere in a parse is the parser's own fatal message.
+template <typename Body>
+int guarded(MessageSink& sink, Body&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return cmd_report(sink, CMD_NO_MEMORY);
+    }
+}
+
+}  // namespace
+
 int cmd_parse_args(int argc, const char* const* argv, std::string_view prefixes,
                    const FlagSpec* switches, const TextFlagSpec* texts, MessageSink& sink) {
-    int result = CMD_OK;
-    for (int i = 1; i < argc; ++i)
-        if (fold(parse_argument(argv[i], prefixes, switches, texts, sink), result))
-            break;
-    return result;
+    return guarded(sink, [&] {
+        int result = CMD_OK;
+        for (int i = 1; i < argc; ++i)
+            if (fold(parse_argument(argv[i], prefixes, switches, texts, sink), result))
+                break;
+        return result;
+    });
 }
+
+int cmd_parse_string(std::string_view text, std::string_view prefixes, const FlagSpec* switches,
+                     const TextFlagSpec* texts, MessageSink& sink) {
+    return guarded(sink, [&] { return split_and_parse(text, prefixes, switches, texts, sink); });
+}
+
+namespace {
 
 // Only the first 200 characters are split, at blanks, tabs and newlines;
 // runs of separators give no empty argument.
-int cmd_parse_string(std::string_view text, std::string_view prefixes, const FlagSpec* switches,
-                     const TextFlagSpec* texts, MessageSink& sink) {
+int split_and_parse(std::string_view text, std::string_view prefixes, const FlagSpec* switches,
+                    const TextFlagSpec* texts, MessageSink& sink) {
     std::string work(text.substr(0, CMD_SPLIT_MAX));
     int result = CMD_OK;
     std::size_t pos = 0;
@@ -108,12 +135,16 @@ int cmd_parse_string(std::string_view text, std::string_view prefixes, const Fla
     return result;
 }
 
+}  // namespace
+
 int cmd_parse_env(Host& host, const char* variable, std::string_view prefixes,
                   const FlagSpec* switches, const TextFlagSpec* texts, MessageSink& sink) {
-    std::optional<std::string> value = host.get_env(variable);
-    if (!value)
-        return CMD_OK;
-    return cmd_parse_string(*value, prefixes, switches, texts, sink);
+    return guarded(sink, [&] {
+        std::optional<std::string> value = host.get_env(variable);
+        if (!value)
+            return CMD_OK;
+        return split_and_parse(*value, prefixes, switches, texts, sink);
+    });
 }
 
 // The first row whose name begins the argument is the match; types 1 to 3

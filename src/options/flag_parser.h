@@ -34,6 +34,9 @@ inline constexpr int CMD_TOO_MANY_FLAGS = -10009;
 inline constexpr int CMD_TOO_MANY_ARGUMENTS = -10013;
 inline constexpr int CMD_BAD_FLAG_TYPE = -10010;
 inline constexpr int CMD_NO_MEMORY = -10012;
+/// Not reported by the parser: the input list reader refuses with it an
+/// output name from a list's flag line that leaves the current folder.
+inline constexpr int CMD_OUTPUT_NOT_HERE = -10016;
 
 /// Longest part of an environment value or text that is split into arguments.
 inline constexpr std::size_t CMD_SPLIT_MAX = 200;

@@ -53,6 +53,24 @@ std::string plat_cp437_to_utf8(std::string_view bytes) {
     return r;
 }
 
+// Every glyph is one UTF-8 character of two or three bytes, all within the
+// Basic Multilingual Plane, so each byte gives exactly one UTF-16 unit.
+std::u16string plat_cp437_to_utf16(std::string_view bytes) {
+    std::u16string r;
+    r.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const auto* g = reinterpret_cast<const unsigned char*>(plat_cp437_glyph(byte));
+        if (g == nullptr)
+            r += static_cast<char16_t>(byte);
+        else if (g[0] < 0xE0)
+            r += static_cast<char16_t>((g[0] & 0x1F) << 6 | (g[1] & 0x3F));
+        else
+            r += static_cast<char16_t>((g[0] & 0x0F) << 12 | (g[1] & 0x3F) << 6 | (g[2] & 0x3F));
+    }
+    return r;
+}
+
 // The locale's character set comes from the first of LC_ALL, LC_CTYPE and
 // LANG that is set and not empty, as the C library chooses it.
 bool plat_locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {

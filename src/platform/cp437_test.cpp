@@ -18,6 +18,40 @@ TEST(Cp437, ConsoleBytesBecomeTheirGlyphs) {
     EXPECT_EQ(plat_cp437_to_utf8(ascii), ascii);
 }
 
+// The UTF-8 form of one unit of the Basic Multilingual Plane.
+std::string utf8_of(char16_t u) {
+    std::string s;
+    if (u < 0x80) {
+        s += static_cast<char>(u);
+    } else if (u < 0x800) {
+        s += static_cast<char>(0xC0 | u >> 6);
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | u >> 12);
+        s += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return s;
+}
+
+// What a Windows console is given: the same characters, one unit a byte.
+TEST(Cp437, ConsoleBytesBecomeUtf16Units) {
+    EXPECT_EQ(plat_cp437_to_utf16("\xC3\xC4\xC2\xC4 A\n\xB3 \xC0\xC4 \x15\r\n"),
+              u"├─┬─ A\n│ └─ §\r\n");
+    EXPECT_EQ(plat_cp437_to_utf16("\x80\x9B\xE1\xFE\xFF"), u"Ç¢ß■\u00A0");
+    // Every byte gives its glyph where it has one, else its own value.
+    for (int b = 0; b <= 0xFF; ++b) {
+        const char byte = static_cast<char>(b);
+        const std::u16string unit = plat_cp437_to_utf16(std::string_view(&byte, 1));
+        ASSERT_EQ(unit.size(), 1u) << b;
+        const char* glyph = plat_cp437_glyph(static_cast<unsigned char>(b));
+        if (glyph != nullptr)
+            EXPECT_EQ(utf8_of(unit[0]), glyph) << b;
+        else
+            EXPECT_EQ(unit[0], b) << b;
+    }
+}
+
 TEST(Cp437, EveryUpperByteHasAGlyph) {
     for (int b = 0x80; b <= 0xFF; ++b) {
         const char* g = plat_cp437_glyph(static_cast<unsigned char>(b));

@@ -5,20 +5,16 @@
 
 namespace zs {
 
-namespace {
-
-bool is_separator(char c) {
+bool plat_is_separator(char c) {
     return c == '\\' || c == '/';
 }
 
-bool has_drive(std::string_view path) {
+bool plat_has_drive(std::string_view path) {
     if (path.size() < 2 || path[1] != ':')
         return false;
     char c = plat_upper_char(path[0]);
     return c >= 'A' && c <= 'Z';
 }
-
-}  // namespace
 
 char plat_upper_char(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -42,15 +38,15 @@ bool plat_name_equal(std::string_view a, std::string_view b) {
 
 DosPath plat_dos_split(std::string_view path) {
     DosPath r;
-    if (has_drive(path))
+    if (plat_has_drive(path))
         path.remove_prefix(2);
-    r.absolute = !path.empty() && is_separator(path[0]);
+    r.absolute = !path.empty() && plat_is_separator(path[0]);
     std::size_t i = 0;
     while (i < path.size()) {
-        while (i < path.size() && is_separator(path[i]))
+        while (i < path.size() && plat_is_separator(path[i]))
             ++i;
         std::size_t start = i;
-        while (i < path.size() && !is_separator(path[i]))
+        while (i < path.size() && !plat_is_separator(path[i]))
             ++i;
         if (i > start)
             r.parts.emplace_back(path.substr(start, i - start));
@@ -59,9 +55,9 @@ DosPath plat_dos_split(std::string_view path) {
 }
 
 void plat_dos_split_name(std::string_view path, std::string_view& dir, std::string_view& name) {
-    std::size_t cut = has_drive(path) ? 2 : 0;
+    std::size_t cut = plat_has_drive(path) ? 2 : 0;
     for (std::size_t i = cut; i < path.size(); ++i)
-        if (is_separator(path[i]))
+        if (plat_is_separator(path[i]))
             cut = i + 1;
     dir = path.substr(0, cut);
     name = path.substr(cut);
@@ -201,7 +197,7 @@ std::optional<std::string> DosResolver::resolve_for_create(std::string_view dos_
         variant->clear();
     DosPath p = plat_dos_split(dos_path);
     // A trailing separator names a directory, never a file to create.
-    bool names_directory = !dos_path.empty() && is_separator(dos_path.back());
+    bool names_directory = !dos_path.empty() && plat_is_separator(dos_path.back());
     if (names_directory || p.parts.empty() || p.parts.back() == "." || p.parts.back() == "..")
         return std::nullopt;
     std::string dir = p.absolute ? std::string(1, sep_) : std::string();

@@ -37,6 +37,11 @@ struct DosPath {
     std::vector<std::string> parts;  ///< the components in order
 };
 
+/// True for '\' and '/', which both separate the components of a DOS path.
+bool plat_is_separator(char c);
+/// True if the path begins with a drive prefix (a letter and ':').
+bool plat_has_drive(std::string_view path);
+
 /// Splits a DOS path into its components.
 DosPath plat_dos_split(std::string_view path);
 

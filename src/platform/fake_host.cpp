@@ -38,25 +38,46 @@ std::string host_path_of(const std::string& key) {
 
 }  // namespace
 
+// Buffers the text and puts it in place when closed: under its exact key,
+// replacing the file of another case it was opened over.
 class FakeOutputFile : public OutputFile {
   public:
-    FakeOutputFile(FakeHost& owner, std::string key, bool fail_write, bool fail_close)
-        : owner_(owner), key_(std::move(key)), fail_write_(fail_write), fail_close_(fail_close) {}
+    FakeOutputFile(FakeHost& owner, std::string key, std::string variant, bool fail_write,
+                   bool fail_close)
+        : owner_(owner),
+          key_(std::move(key)),
+          variant_(std::move(variant)),
+          fail_write_(fail_write),
+          fail_close_(fail_close) {}
     bool write(std::string_view bytes) override {
-        if (fail_write_)
+        if (fail_write_ || closed_)
             return false;
-        FakeHost::Node& node = owner_.nodes_[key_];
-        node.directory = false;
-        node.bytes += bytes;
+        bytes_ += bytes;
         return true;
     }
-    bool close() override { return !fail_close_ && !fail_write_; }
+    bool close() override {
+        if (closed_)
+            return false;
+        closed_ = true;
+        if (fail_close_ || fail_write_)
+            return false;
+        if (!variant_.empty())
+            owner_.nodes_.erase(variant_);
+        FakeHost::Node& node = owner_.nodes_[key_];
+        node.directory = false;
+        node.bytes = std::move(bytes_);
+        owner_.resolver_->invalidate(owner_.resolver_->parent_of(key_));
+        return true;
+    }
 
   private:
     FakeHost& owner_;
     std::string key_;
+    std::string variant_;
+    std::string bytes_;
     bool fail_write_;
     bool fail_close_;
+    bool closed_ = false;
 };
 
 FakeHost::FakeHost() {
@@ -132,8 +153,20 @@ void FakeHost::fail_allocation_at(long n) {
 }
 
 void FakeHost::write_out(std::string_view bytes) {
+    if (fail_out) {
+        out_failed_ = true;
+        return;
+    }
     out += bytes;
     console += bytes;
+}
+
+bool FakeHost::flush_console() {
+    return !out_failed_;
+}
+
+bool FakeHost::is_terminal(ConsoleStream stream) {
+    return stream == ConsoleStream::Out ? out_terminal : err_terminal;
 }
 
 void FakeHost::write_err(std::string_view bytes) {
@@ -153,11 +186,12 @@ std::optional<std::string> FakeHost::resolve(std::string_view path) {
 }
 
 // A failure set names paths as a test writes them; they match a resolved
-// key when they resolve to it, in whatever case they were written.
+// key when they resolve to it or name it in any case (a file not yet
+// written resolves to nothing).
 bool FakeHost::in_set(const std::set<std::string>& set, const std::string& key) {
     for (const std::string& name : set) {
         auto r = resolver_->resolve(name);
-        if ((r && *r == key) || exact_key(name) == key)
+        if ((r && *r == key) || plat_name_equal(exact_key(name), key))
             return true;
     }
     return false;
@@ -178,6 +212,8 @@ std::unique_ptr<InputFile> FakeHost::open_read(std::string_view path) {
     return file;
 }
 
+// The file replaced (of the exact name, else of another case) must be no
+// directory and not read-only; nothing changes until the file is closed.
 std::unique_ptr<OutputFile> FakeHost::open_write(std::string_view path) {
     opened.emplace_back(path);
     std::string variant;
@@ -185,15 +221,15 @@ std::unique_ptr<OutputFile> FakeHost::open_write(std::string_view path) {
     if (!key)
         return nullptr;
     auto it = nodes_.find(variant.empty() ? *key : variant);
-    if (it != nodes_.end() && it->second.directory)
+    if (it != nodes_.end() &&
+        (it->second.directory || (it->second.attributes & ATTR_READ_ONLY) != 0))
         return nullptr;
-    if (!variant.empty())
-        nodes_.erase(variant);
-    Node& node = nodes_[*key];
-    node.bytes.clear();
-    resolver_->invalidate(resolver_->parent_of(*key));
-    return std::make_unique<FakeOutputFile>(*this, *key, in_set(fail_write, *key),
-                                            in_set(fail_close, *key));
+    // A failure set names the file in any case: the one replaced, or the new one.
+    auto listed = [&](const std::set<std::string>& set) {
+        return in_set(set, *key) || (!variant.empty() && in_set(set, variant));
+    };
+    return std::make_unique<FakeOutputFile>(*this, *key, variant, listed(fail_write),
+                                            listed(fail_close));
 }
 
 bool FakeHost::file_exists(std::string_view path) {
@@ -211,11 +247,33 @@ bool FakeHost::delete_file(std::string_view path) {
     if (!key)
         return false;
     auto it = nodes_.find(*key);
-    if (it == nodes_.end() || it->second.directory)
+    if (it == nodes_.end() || it->second.directory || (it->second.attributes & ATTR_READ_ONLY) != 0)
         return false;
     nodes_.erase(it);
     resolver_->invalidate(resolver_->parent_of(*key));
     return true;
+}
+
+std::vector<std::string> FakeHost::write_targets(std::string_view path) {
+    std::string variant;
+    auto key = resolver_->resolve_for_create(path, &variant);
+    if (!key)
+        return {};
+    if (!variant.empty())
+        return {host_path_of(variant)};
+    if (nodes_.count(*key) != 0)
+        return {host_path_of(*key)};
+    return {};
+}
+
+// The exact key of the node: the fake has no links, so each file has one.
+std::string FakeHost::file_identity(std::string_view host_path) {
+    std::string key(host_path);
+    std::replace(key.begin(), key.end(), '/', '\\');
+    auto it = nodes_.find(key);
+    if (it == nodes_.end() || it->second.directory)
+        return std::string();
+    return key;
 }
 
 std::vector<DirEntry> FakeHost::find_files(std::string_view pattern) {
@@ -244,11 +302,9 @@ std::vector<DirEntry> FakeHost::find_files(std::string_view pattern) {
             attributes |= ATTR_DIRECTORY;
         if (name[0] == '.')
             attributes |= ATTR_HIDDEN;
-        found.push_back({plat_upper(name), attributes});
+        found.push_back({std::move(name), attributes});
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    return found;
+    return plat_dir_order(std::move(found));
 }
 
 DateTime FakeHost::now() {

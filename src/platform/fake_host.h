@@ -7,7 +7,10 @@
 //
 // The console is captured, the clock is fixed, every open and delete is
 // logged, and the heap can be told to fail a chosen allocation so that
-// out-of-memory paths run in tests.
+// out-of-memory paths run in tests. A test can also make standard output
+// fail, make a console stream a terminal, and mark a file read-only (the
+// DOS attribute), which refuses its replacing and deleting as the disk does.
+// A written file appears when it is closed, as on disk.
 #pragma once
 
 #include <cstddef>
@@ -62,6 +65,9 @@ class FakeHost : public Host {
     std::map<std::string, std::string> env;
     /// What `now` returns.
     DateTime clock{1, 1, 1980, 0, 0};
+    /// What `current_folder` returns (none by default: relative paths stay
+    /// relative).
+    std::string folder;
     /// Every path given to `open_read`, `open_write` and `file_exists`, in
     /// call order and as given (whether or not it was found).
     std::vector<std::string> opened;
@@ -70,16 +76,25 @@ class FakeHost : public Host {
     /// Paths (compared as the lookup does) whose first read fails, whose
     /// close fails, or whose writes fail.
     std::set<std::string> fail_read, fail_close, fail_write;
+    /// Every write to standard output fails (its bytes are lost).
+    bool fail_out = false;
+    /// Whether `is_terminal` says standard output, standard error is one.
+    bool out_terminal = false, err_terminal = false;
 
     void write_out(std::string_view bytes) override;
     void write_err(std::string_view bytes) override;
+    bool flush_console() override;
+    bool is_terminal(ConsoleStream stream) override;
     std::optional<std::string> get_env(std::string_view name) override;
     std::unique_ptr<InputFile> open_read(std::string_view path) override;
     std::unique_ptr<OutputFile> open_write(std::string_view path) override;
     bool file_exists(std::string_view path) override;
     bool delete_file(std::string_view path) override;
+    std::vector<std::string> write_targets(std::string_view path) override;
+    std::string file_identity(std::string_view host_path) override;
     std::vector<DirEntry> find_files(std::string_view pattern) override;
     DateTime now() override;
+    std::string current_folder() override { return folder; }
     void* allocate(std::size_t size) override;
     void release(void* block) override;
 
@@ -102,6 +117,7 @@ class FakeHost : public Host {
     long allocations_ = 0;
     long fail_at_ = 0;
     long live_blocks_ = 0;
+    bool out_failed_ = false;
 };
 
 }  // namespace zs

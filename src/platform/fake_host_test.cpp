@@ -1,5 +1,6 @@
 // What the test host adds to the file rules (which host_test.cpp checks on
-// both hosts): failing heap blocks, the logs and the failure sets.
+// both hosts): failing heap blocks, the logs and the failure sets, read-only
+// files, a failing standard output and streams that say they are terminals.
 #include "platform/fake_host.h"
 
 #include <gtest/gtest.h>
@@ -71,19 +72,22 @@ TEST(FakeHost, LogsPathsAsGivenAndFailsOnRequest) {
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->write("new"));
     EXPECT_FALSE(out->close());
-    EXPECT_EQ(fake.file_bytes("out.p00").value_or("<none>"), "new");
+    EXPECT_EQ(fake.file_bytes("OUT.P00").value_or("<none>"), "old")
+        << "a failed file leaves the old";
+    EXPECT_FALSE(fake.file_bytes("out.p00"));
 
     auto pop = fake.open_write("new.pop");
     ASSERT_TRUE(pop);
     EXPECT_FALSE(pop->write("x"));
     EXPECT_FALSE(pop->close());
+    EXPECT_FALSE(fake.file_bytes("new.pop")) << "and no half file";
 
     EXPECT_FALSE(fake.delete_file("GONE.P01"));
     EXPECT_TRUE(fake.delete_file("OUT.P00"));
     EXPECT_EQ(fake.opened, (std::vector<std::string>{"Src\\Main.Zel", "MISSING.ZEL",
                                                      "src\\main.zel", "out.p00", "new.pop"}));
     EXPECT_EQ(fake.deleted, (std::vector<std::string>{"GONE.P01", "OUT.P00"}));
-    EXPECT_EQ(fake.file_names(), (std::vector<std::string>{"SRC\\MAIN.ZEL", "new.pop"}));
+    EXPECT_EQ(fake.file_names(), (std::vector<std::string>{"SRC\\MAIN.ZEL"}));
 }
 
 TEST(FakeHost, AddedAttributesShowInSearches) {
@@ -98,6 +102,40 @@ TEST(FakeHost, AddedAttributesShowInSearches) {
     EXPECT_EQ(found[1].name, "DIR.ZEL");
     EXPECT_EQ(found[1].attributes, ATTR_DIRECTORY);
     EXPECT_EQ(found[2].attributes, ATTR_SYSTEM);
+}
+
+TEST(FakeHost, ReadOnlyFilesAreNeitherReplacedNorDeletedInAnyCase) {
+    FakeHost fake;
+    fake.add_file("prog.pop", "old", ATTR_READ_ONLY);
+    fake.add_file("FREE.POP", "old");
+    EXPECT_FALSE(fake.open_write("PROG.POP"));
+    EXPECT_FALSE(fake.open_write("prog.pop"));
+    EXPECT_FALSE(fake.delete_file("Prog.Pop"));
+    auto free = fake.open_write("free.pop");
+    ASSERT_TRUE(free);
+    EXPECT_TRUE(free->write("new"));
+    EXPECT_TRUE(free->close());
+    EXPECT_EQ(fake.file_names(), (std::vector<std::string>{"free.pop", "prog.pop"}));
+    EXPECT_EQ(fake.file_bytes("prog.pop").value_or("<none>"), "old");
+    EXPECT_EQ(fake.write_targets("PROG.POP"), std::vector<std::string>{"prog.pop"});
+    EXPECT_EQ(fake.file_identity("prog.pop"), "prog.pop");
+    EXPECT_EQ(fake.file_identity("PROG.POP"), "") << "host paths are exact";
+}
+
+TEST(FakeHost, StandardOutputCanFailAndStreamsCanBeTerminals) {
+    FakeHost fake;
+    fake.write_out("kept\n");
+    EXPECT_TRUE(fake.flush_console());
+    fake.fail_out = true;
+    fake.write_out("lost\n");
+    fake.write_err("error\n");
+    EXPECT_FALSE(fake.flush_console());
+    EXPECT_EQ(fake.out, "kept\n");
+    EXPECT_EQ(fake.console, "kept\nerror\n");
+    EXPECT_FALSE(fake.is_terminal(ConsoleStream::Out));
+    fake.out_terminal = true;
+    EXPECT_TRUE(fake.is_terminal(ConsoleStream::Out));
+    EXPECT_FALSE(fake.is_terminal(ConsoleStream::Err));
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 //
 // The program thinks in MS-DOS terms: paths use '\' (and "A:" drive
 // prefixes), names are upper case, text files have CR LF line ends and may
-// end at a Ctrl-Z byte. The real host maps these onto the file system it
-// runs on (see dos_path.h and text_mode.h).
+// end at a Ctrl-Z byte. The POSIX host maps the paths onto its file system
+// (see dos_path.h); on Windows they are the file system's own. Both read
+// text files by the same rules (text_mode.h).
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,7 @@ struct DateTime {
 };
 
 /// Attribute bits of a directory entry, as DOS gives them.
+inline constexpr std::uint8_t ATTR_READ_ONLY = 0x01;
 inline constexpr std::uint8_t ATTR_HIDDEN = 0x02;
 inline constexpr std::uint8_t ATTR_SYSTEM = 0x04;
 inline constexpr std::uint8_t ATTR_VOLUME = 0x08;
@@ -54,9 +56,10 @@ class InputFile {
     /// next '\n', then a NUL. Returns false at the end of the file (nothing
     /// read) or after a read error (see `failed`).
     virtual bool read_line(char* buffer, std::size_t size) = 0;
-    /// As `read_line`, also giving in `length` the length of what was read
-    /// as a C string (a NUL byte from the file ends it), so a reader of many
-    /// lines need not measure each one again. The default measures it.
+    /// As `read_line`, also giving in `length` the bytes read, a NUL byte
+    /// of the file counted like any other, so that a reader can see the
+    /// whole line (and need not measure it). The default, over `read_line`
+    /// alone, measures the C string and so stops at a NUL.
     virtual bool read_measured_line(char* buffer, std::size_t size, std::size_t& length);
     /// True once a read has failed (as `ferror`).
     virtual bool failed() const = 0;
@@ -67,7 +70,8 @@ class InputFile {
 
     /// The path of the file on the host as it was opened ('/' separators,
     /// the letter case on disk; relative to the host's root unless the
-    /// program named it absolutely).
+    /// program named it absolutely, and then with its drive on Windows:
+    /// C:/SRC/A.ZEL).
     const std::string& host_path() const { return host_path_; }
     void set_host_path(std::string path) { host_path_ = std::move(path); }
 
@@ -75,16 +79,26 @@ class InputFile {
     std::string host_path_;
 };
 
-/// A text file opened for writing (created or emptied). Text is written as
-/// given, with LF line ends.
+/// A text file opened for writing. Text is written as given, with LF line
+/// ends. The file appears whole or not at all: nothing of it shows under its
+/// name (and an old file of that name stays as it was) until `close` has
+/// put the finished file in place. A file destroyed without `close` is
+/// dropped, the old one left as it was.
 class OutputFile {
   public:
     virtual ~OutputFile() = default;
-    /// Appends bytes; false if the write failed.
+    /// Appends bytes; false if the write failed (then every later write
+    /// and `close` fail too).
     virtual bool write(std::string_view bytes) = 0;
-    /// Flushes and closes; false if that failed. Called at most once.
+    /// Flushes, closes and puts the file in place under its name, replacing
+    /// the old file; false if any write, the flush, the close or putting it
+    /// in place failed, and then the old file, if any, stays. Called at
+    /// most once.
     virtual bool close() = 0;
 };
+
+/// The two console streams.
+enum class ConsoleStream { Out, Err };
 
 /// The operating system as the program sees it.
 class Host {
@@ -95,18 +109,41 @@ class Host {
     virtual void write_out(std::string_view bytes) = 0;
     /// Writes bytes to standard error.
     virtual void write_err(std::string_view bytes) = 0;
+    /// Writes out what the console streams hold buffered. False once any
+    /// write to standard output has failed in this run (a full disk, a
+    /// closed descriptor): the run then ends with status 2.
+    virtual bool flush_console() = 0;
+    /// True when the stream is a terminal, where message texts show their
+    /// control bytes as visible escapes.
+    virtual bool is_terminal(ConsoleStream stream) = 0;
     /// The value of an environment variable, or none if it is not set.
     virtual std::optional<std::string> get_env(std::string_view name) = 0;
 
     /// Opens a text file for reading; null if it cannot be opened. `path` is
-    /// a DOS path ('\' separators, any letter case).
+    /// a DOS path ('\' separators, any letter case). Only a regular file
+    /// opens (never a directory, a device or a pipe), and opening never
+    /// waits.
     virtual std::unique_ptr<InputFile> open_read(std::string_view path) = 0;
-    /// Opens (creates or empties) a text file for writing; null on failure.
+    /// Opens a text file for writing (see `OutputFile`); null if it cannot
+    /// be created, or if the file it would replace (of this name, or of this
+    /// name in another letter case, which on DOS is the same file) is no
+    /// regular file or may not be written.
     virtual std::unique_ptr<OutputFile> open_write(std::string_view path) = 0;
     /// True if the file can be opened for reading.
     virtual bool file_exists(std::string_view path) = 0;
-    /// Deletes a file; false if it did not exist or could not be deleted.
+    /// Deletes a file; false if it did not exist or could not be deleted
+    /// (no regular file, or one that may not be written).
     virtual bool delete_file(std::string_view path) = 0;
+    /// The host paths (as `InputFile::host_path` gives them) of the existing
+    /// files that `open_write` or `delete_file` of `path` would replace or
+    /// remove: the file of that name, or the one of that name in another
+    /// letter case. Empty when there is none.
+    virtual std::vector<std::string> write_targets(std::string_view path) = 0;
+    /// What tells an existing file from every other, however its path is
+    /// spelt (links, "." and ".." components, relative or absolute): equal
+    /// for two host paths exactly when they lead to the same file; empty
+    /// when the path leads to no file.
+    virtual std::string file_identity(std::string_view host_path) = 0;
     /// Directory search: every entry whose name matches the wildcard
     /// pattern of the name part of `pattern` ('*' any run, '?' one
     /// character, any letter case), in the directory that `pattern` names;
@@ -115,6 +152,11 @@ class Host {
 
     /// The current local date and time.
     virtual DateTime now() = 0;
+
+    /// The folder that relative host paths (`InputFile::host_path`) start
+    /// from, absolute, with '/' separators; empty when the host cannot
+    /// tell. The machine formats name files relative to it.
+    virtual std::string current_folder() { return {}; }
 
     /// Heap blocks for the program's pools and large records; null when
     /// memory is exhausted (a test host can fail on purpose).

@@ -1,30 +1,61 @@
 // One table of file and directory cases, run in order against the real
 // host in a scratch directory and against the in-memory host with the same
-// files, so that the test host cannot drift from the disk.
+// files, so that the test host cannot drift from the disk. On Windows the
+// real host is `WindowsHost`, whose file system has one name for all the
+// letter cases of a name and whose paths keep their drive: the few rows
+// that cannot mean the same there say why, and that host skips them, each
+// skip shown in the output.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/fake_host.h"
-#include "platform/posix_host.h"
+#include "platform/native_host.h"
+#include "scratch_dir.h"
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#undef DELETE  // an access right there, a step here
+#endif
 
 namespace zs {
 namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+constexpr bool ON_WINDOWS = true;
+#else
+constexpr bool ON_WINDOWS = false;
+#endif
+
+// Why a row cannot mean the same on Windows.
+const char* const ONE_FILE = "names that differ only in letter case are one file on Windows";
+const char* const ANY_CASE =
+    "the file system finds a name in any letter case (PATH shows the name on disk)";
+const char* const OWN_DRIVE = "a drive letter names that drive on Windows";
+
 // The files on "disk" before the steps run: exact names, '/' separators.
-// An empty text with a trailing '/' in the name is a directory.
-const std::vector<std::pair<std::string, std::string>> FIXTURE = {
+// An empty text with a trailing '/' in the name is a directory. A name
+// beginning with a dot is a hidden file: on Windows it is given the hidden
+// attribute too, which is what makes a file hidden there.
+struct Entry {
+    std::string name;
+    std::string bytes;
+    const char* not_on_windows = nullptr;
+};
+
+const std::vector<Entry> FIXTURE = {
     {"main.zel", "A\r\nB\r\n\x1AJUNK\r\n"},
     {"Mixed.Zel", "upper first\n"},
-    {"mixed.zel", "lower\n"},
+    {"mixed.zel", "lower\n", ONE_FILE},
     {"sub/Inner.h", "inner\n"},
     {"cr.txt", "a\rb\r\r\nc"},
     {"long.txt", "abcd\nabcdefghij\nxy"},
@@ -38,19 +69,23 @@ const std::vector<std::pair<std::string, std::string>> FIXTURE = {
     {"build/", ""},
 };
 
-enum Op { READ, PATH, EXISTS, FIND, WRITE, DELETE, RAW };
+enum Op { READ, PATH, EXISTS, FIND, WRITE, ABANDON, DELETE, RAW, TARGETS, SAME };
 
 struct Step {
     Op op;
     const char* path;
     std::string arg;  // READ: buffer size; WRITE: the bytes
     std::string expected;
+    const char* not_on_windows = nullptr;
 };
 
 // READ gives the pieces read_line returns, joined by '|', or <none> if the
 // file does not open; PATH gives the host path of the opened file, or
 // <none>; FIND gives NAME:attributes in hex; RAW gives the bytes held under
-// an exact name, or <none>.
+// an exact name, or <none>. ABANDON opens a file for writing, writes the
+// bytes and drops it unclosed. TARGETS gives the host paths `write_targets`
+// names, joined by ','; SAME whether two host paths (the second in `arg`)
+// have one identity.
 const std::vector<Step> STEPS = {
     // Text mode: CR before LF dropped, Ctrl-Z ends the file, lone CR kept.
     {READ, "MAIN.ZEL", "512", "A\n|B\n"},
@@ -64,11 +99,11 @@ const std::vector<Step> STEPS = {
     // Case-insensitive lookup, component by component; an exact match wins,
     // else the first match in name order.
     {READ, "Mixed.Zel", "512", "upper first\n"},
-    {READ, "mixed.zel", "512", "lower\n"},
+    {READ, "mixed.zel", "512", "lower\n", ONE_FILE},
     {READ, "MIXED.ZEL", "512", "upper first\n"},
     {READ, "SUB\\INNER.H", "512", "inner\n"},
     {READ, "sub/inner.H", "512", "inner\n"},
-    {READ, "A:main.zel", "512", "A\n|B\n"},
+    {READ, "A:main.zel", "512", "A\n|B\n", OWN_DRIVE},
     // An opened file names its resolved path: '/' separators, the case on disk.
     {PATH, "SUB\\INNER.H", "", "sub/Inner.h"},
     {READ, "SUB\\NONE.H", "512", "<none>"},
@@ -82,14 +117,14 @@ const std::vector<Step> STEPS = {
     {FIND, "procs\\*.zel", "", ".HID.ZEL:02,A.ZEL:00,B.ZEL:00,SUB.ZEL:10"},
     {FIND, "PROCS\\*", "", ".HID.ZEL:02,A.ZEL:00,B.ZEL:00,NODOT:00,SUB.ZEL:10"},
     {FIND, "Procs\\?.ZEL", "", "A.ZEL:00,B.ZEL:00"},
-    {FIND, "C:procs\\no*", "", "NODOT:00"},
+    {FIND, "C:procs\\no*", "", "NODOT:00", OWN_DRIVE},
     {FIND, "*.TXT", "", "CR.TXT:00,CTRLZ.TXT:00,EMPTY.TXT:00,LONG.TXT:00"},
     {FIND, "NOWHERE\\*.ZEL", "", ""},
     {FIND, "main.zel\\*", "", ""},
     // A created file keeps its exact name, in the directory found in any case.
     {WRITE, "BUILD\\OUT.P00", "L1\nL2\n", "1"},
     {RAW, "build/OUT.P00", "", "L1\nL2\n"},
-    {RAW, "build/out.p00", "", "<none>"},
+    {RAW, "build/out.p00", "", "<none>", ANY_CASE},
     {READ, "build\\out.p00", "512", "L1\n|L2\n"},
     {PATH, "build\\out.p00", "", "build/OUT.P00"},
     {FIND, "BUILD\\*.*", "", "OUT.P00:00"},
@@ -104,7 +139,8 @@ const std::vector<Step> STEPS = {
     {WRITE, "MAIN.ZEL", "other\n", "1"},
     {READ, "main.zel", "512", "other\n"},
     {RAW, "MAIN.ZEL", "", "other\n"},
-    {RAW, "main.zel", "", "<none>"},
+    {RAW, "main.zel", "", "<none>", ANY_CASE},
+    {PATH, "main.zel", "", "MAIN.ZEL"},
     {FIND, "MAIN.*", "", "MAIN.ZEL:00"},
     // Delete resolves the name as a read does; a directory is not deleted.
     {DELETE, "SUB\\INNER.H", "", "1"},
@@ -113,8 +149,26 @@ const std::vector<Step> STEPS = {
     {DELETE, "SUB\\INNER.H", "", "0"},
     {DELETE, "PROCS\\SUB.ZEL", "", "0"},
     {DELETE, "mixed.ZEL", "", "1"},
-    {READ, "mixed.zel", "512", "lower\n"},
-    {FIND, "MIXED.*", "", "MIXED.ZEL:00"},
+    {READ, "mixed.zel", "512", "lower\n", ONE_FILE},
+    {FIND, "MIXED.*", "", "MIXED.ZEL:00", ONE_FILE},
+    // A file written appears only once it is closed: dropped unclosed, it
+    // leaves the old file as it was, and no file where there was none.
+    {ABANDON, "MAIN.ZEL", "half", "1"},
+    {RAW, "MAIN.ZEL", "", "other\n"},
+    {ABANDON, "BUILD\\NEW.POP", "half", "1"},
+    {FIND, "BUILD\\*.*", "", "OUT.P00:00"},
+    // What a write would replace: the file of the name, else the one of
+    // the name in another case; nothing for a new name or a directory.
+    {TARGETS, "Main.Zel", "", "MAIN.ZEL"},
+    {TARGETS, "LONG.TXT", "", "long.txt"},
+    {TARGETS, "Build\\Out.P00", "", "build/OUT.P00"},
+    {TARGETS, "BUILD\\NEW.POP", "", ""},
+    {TARGETS, "PROCS\\SUB.ZEL\\", "", ""},
+    // One identity per file, whichever spelling leads to it.
+    {SAME, "procs/b.zel", "procs/b.zel", "1"},
+    {SAME, "procs/b.zel", "procs/A.ZEL", "0"},
+    {SAME, "procs/b.zel", "procs/none.zel", "0"},
+    {SAME, "procs/none.zel", "procs/none.zel", "0"},
 };
 
 std::string run_step(Host& h, const Step& s, const std::function<std::string(const char*)>& raw) {
@@ -162,54 +216,75 @@ std::string run_step(Host& h, const Step& s, const std::function<std::string(con
             bool ok = f->write(bytes.substr(0, 1)) && f->write(bytes.substr(1));
             return ok && f->close() ? "1" : "0";
         }
+        case ABANDON: {
+            auto f = h.open_write(s.path);
+            return f && f->write(s.arg) ? "1" : "0";
+        }
         case DELETE:
             return h.delete_file(s.path) ? "1" : "0";
         case RAW:
             return raw(s.path);
+        case TARGETS: {
+            std::string r;
+            for (const std::string& path : h.write_targets(s.path))
+                r += (r.empty() ? "" : ",") + path;
+            return r;
+        }
+        case SAME: {
+            const std::string a = h.file_identity(s.path);
+            return !a.empty() && a == h.file_identity(s.arg) ? "1" : "0";
+        }
     }
     return "?";
 }
 
-void run_all(Host& h, const std::function<std::string(const char*)>& raw) {
+// `skip_marked`: the host is the Windows one, which skips the rows marked
+// as meaning something else there.
+void run_all(Host& h, const std::function<std::string(const char*)>& raw, bool skip_marked) {
     for (const Step& s : STEPS) {
-        SCOPED_TRACE(std::string("step ") + std::to_string(&s - STEPS.data()) + ": " + s.path);
+        const std::string row = "step " + std::to_string(&s - STEPS.data()) + ": " + s.path;
+        if (skip_marked && s.not_on_windows != nullptr) {
+            std::cout << "[ SKIPPED  ] " << row << " (" << s.not_on_windows << ")\n";
+            continue;
+        }
+        SCOPED_TRACE(row);
         EXPECT_EQ(run_step(h, s, raw), s.expected);
     }
 }
 
 TEST(HostContract, RealHostInScratchDirectory) {
-    std::string pattern = (fs::temp_directory_path() / "zs_platform_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path root = pattern;
-    for (const auto& [name, bytes] : FIXTURE) {
-        if (name.back() == '/') {
-            fs::create_directories(root / name);
+    ScratchDir scratch("zs_platform_");
+    ASSERT_FALSE(scratch.root.empty());
+    for (const Entry& e : FIXTURE) {
+        if (ON_WINDOWS && e.not_on_windows != nullptr) {
+            std::cout << "[ SKIPPED  ] file " << e.name << " (" << e.not_on_windows << ")\n";
             continue;
         }
-        fs::create_directories((root / name).parent_path());
-        std::ofstream(root / name, std::ios::binary) << bytes;
+        if (e.name.back() == '/') {
+            fs::create_directories(scratch.root / e.name);
+            continue;
+        }
+        scratch.put(e.name, e.bytes);
+#ifdef _WIN32
+        if (fs::path(e.name).filename().string()[0] == '.')
+            SetFileAttributesW((scratch.root / e.name).c_str(), FILE_ATTRIBUTE_HIDDEN);
+#endif
     }
-    {
-        PosixHost h(root.string());
-        run_all(h, [&](const char* path) -> std::string {
-            std::ifstream in(root / path, std::ios::binary);
-            if (!in)
-                return "<none>";
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        });
-    }
-    fs::remove_all(root);
+    NativeHost h(scratch.root.string());
+    run_all(
+        h, [&](const char* path) { return scratch.bytes(path).value_or("<none>"); }, ON_WINDOWS);
 }
 
 TEST(HostContract, FakeHost) {
     FakeHost h;
-    for (const auto& [name, bytes] : FIXTURE) {
-        if (name.back() == '/')
-            h.add_directory(name);
+    for (const Entry& e : FIXTURE) {
+        if (e.name.back() == '/')
+            h.add_directory(e.name);
         else
-            h.add_file(name, bytes);
+            h.add_file(e.name, e.bytes);
     }
-    run_all(h, [&](const char* path) { return h.file_bytes(path).value_or("<none>"); });
+    run_all(
+        h, [&](const char* path) { return h.file_bytes(path).value_or("<none>"); }, false);
 }
 
 }  // namespace

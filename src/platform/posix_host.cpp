@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "platform/text_mode.h"
@@ -68,13 +70,55 @@ const char* env_or_null(const char* name) {
     return std::getenv(name);
 }
 
+std::string identity_of(const struct stat& st) {
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
+// Opens a file only if it is a regular file, without waiting (a pipe with
+// no writer would block a plain open), and gives its status; -1 otherwise.
+int open_regular(const std::string& path, struct stat& st) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True if the file at `path` may be replaced or removed by this process: a
+// regular file it may write (as opening it for writing would need).
+bool may_replace(const std::string& path, struct stat& st) {
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The folder part of an on-disk path, with its '/' ("" for none).
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A file being written under a temporary name, renamed over its target
+// when closed; dropped when destroyed unclosed.
 class PosixOutputFile : public OutputFile {
   public:
-    PosixOutputFile(PosixHost& owner, std::string resolved, int fd)
-        : owner_(owner), resolved_(std::move(resolved)), fd_(fd) {}
+    struct Place {
+        std::string resolved;        // the host path it is known by
+        std::string variant;         // the other-case file it replaces, or empty
+        std::string target;          // on disk: where it is renamed to
+        std::string temporary;       // on disk: where it is written
+        std::optional<mode_t> mode;  // the permission bits of the file replaced
+    };
+    PosixOutputFile(PosixHost& owner, Place place, int fd)
+        : owner_(owner), place_(std::move(place)), fd_(fd) {}
     ~PosixOutputFile() override {
-        if (fd_ >= 0)
-            close();
+        if (fd_ >= 0) {
+            ::close(fd_);
+            ::unlink(place_.temporary.c_str());
+        }
     }
     bool write(std::string_view bytes) override {
         if (fd_ < 0 || failed_)
@@ -88,10 +132,26 @@ class PosixOutputFile : public OutputFile {
         if (fd_ < 0)
             return false;
         drain();
-        bool ok = !failed_ && ::close(fd_) == 0;
+        // The bits of the file replaced; a file of another owner may refuse
+        // them, which leaves the bits a new file gets.
+        if (!failed_ && place_.mode)
+            (void)::fchmod(fd_, *place_.mode);
+        bool ok = !failed_;
+        if (::close(fd_) != 0)
+            ok = false;
         fd_ = -1;
-        owner_.forget(resolved_);
-        return ok;
+        if (ok && ::rename(place_.temporary.c_str(), place_.target.c_str()) != 0)
+            ok = false;
+        if (!ok) {
+            ::unlink(place_.temporary.c_str());
+            return false;
+        }
+        if (!place_.variant.empty()) {
+            ::unlink(owner_.on_disk(place_.variant).c_str());
+            owner_.forget(place_.variant);
+        }
+        owner_.forget(place_.resolved);
+        return true;
     }
 
   private:
@@ -102,11 +162,26 @@ class PosixOutputFile : public OutputFile {
     }
 
     PosixHost& owner_;
-    std::string resolved_;
+    Place place_;
     int fd_;
     std::string buffer_;
     bool failed_ = false;
 };
+
+// A standard descriptor closed at start is held by /dev/null (see
+// posix_host.h); opening takes the lowest free number, which is the one
+// closed, as the lower ones are open by then.
+void hold_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int got = ::open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+        if (got >= 0 && got != fd) {
+            ::dup2(got, fd);
+            ::close(got);
+        }
+    }
+}
 
 }  // namespace
 
@@ -130,7 +205,10 @@ PosixHost::PosixHost(std::string root)
               }
               ::closedir(d);
               return names;
-          }) {}
+          }) {
+    hold_standard_descriptors();
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 PosixHost::~PosixHost() {
     flush();
@@ -146,6 +224,7 @@ std::string PosixHost::on_disk(const std::string& resolved) const {
 
 void PosixHost::forget(const std::string& resolved) {
     drop_text(resolved);
+    identities_.erase(resolved);
     resolved_by_name_.clear();
     resolver_.refresh(resolved);
 }
@@ -179,9 +258,12 @@ void PosixHost::drop_text(const std::string& resolved) {
     texts_.erase(found);
 }
 
+// After a failed write the stream's bytes are dropped: they cannot reach
+// the console, and the run is told by `flush_console`.
 void PosixHost::flush_stream(Stream& s) {
     if (!s.buffer.empty()) {
-        write_all(s.fd, s.buffer.data(), s.buffer.size());
+        if (!s.failed && !write_all(s.fd, s.buffer.data(), s.buffer.size()))
+            s.failed = true;
         s.buffer.clear();
     }
 }
@@ -191,14 +273,29 @@ void PosixHost::flush() {
     flush_stream(err_);
 }
 
+bool PosixHost::flush_console() {
+    flush();
+    return !out_.failed;
+}
+
+bool PosixHost::stream_is_terminal(Stream& s) {
+    if (s.terminal < 0)
+        s.terminal = ::isatty(s.fd) ? 1 : 0;
+    return s.terminal != 0;
+}
+
+bool PosixHost::is_terminal(ConsoleStream stream) {
+    return stream_is_terminal(stream == ConsoleStream::Out ? out_ : err_);
+}
+
 // Whether a stream shows code page 437 as UTF-8 is decided on its first
 // write, when the environment is final. A terminal gets its lines at once.
 void PosixHost::write_stream(Stream& s, Stream& other, std::string_view bytes) {
     flush_stream(other);
     if (s.utf8 < 0)
-        s.utf8 =
-            ::isatty(s.fd) && plat_locale_is_utf8(env_or_null("LC_ALL"), env_or_null("LC_CTYPE"),
-                                                  env_or_null("LANG"));
+        s.utf8 = stream_is_terminal(s) &&
+                 plat_locale_is_utf8(env_or_null("LC_ALL"), env_or_null("LC_CTYPE"),
+                                     env_or_null("LANG"));
     if (s.utf8)
         s.buffer += plat_cp437_to_utf8(bytes);
     else
@@ -228,9 +325,11 @@ std::optional<std::string> PosixHost::get_env(std::string_view name) {
 // given, without asking the disk; any other open reads and decodes the file.
 // The exact spelling is tried by opening it, which tests its existence as
 // resolving would have with a stat of its own; only when that fails is the
-// path resolved. A directory cannot be opened as a file, as on DOS. A read
-// error gives a file whose first read fails, so the caller reports it as a
-// read error rather than as a missing file.
+// path resolved. Only a regular file opens: a directory cannot be opened
+// as a file, as on DOS, and a device or a pipe is no text file (a pipe
+// could keep the open waiting, a device feed it without end). A read error
+// gives a file whose first read fails, so the caller reports it as a read
+// error rather than as a missing file.
 std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     const std::optional<std::string> exact = resolver_.exact_path(path);
     if (!exact)
@@ -244,6 +343,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
         return opened(std::move(text), *exact);
     std::string name(path);
     std::string resolved = *exact;
+    struct stat st;
     int fd = -1;
     auto known = resolved_by_name_.find(name);
     if (known != resolved_by_name_.end()) {
@@ -251,7 +351,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
         if (auto text = cached_text(resolved))
             return opened(std::move(text), resolved);
     } else {
-        fd = ::open(on_disk(resolved).c_str(), O_RDONLY | O_CLOEXEC);
+        fd = open_regular(on_disk(resolved), st);
         if (fd < 0) {
             std::optional<std::string> found = resolver_.resolve(path);
             if (!found)
@@ -263,14 +363,9 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
         }
     }
     if (fd < 0) {
-        fd = ::open(on_disk(resolved).c_str(), O_RDONLY | O_CLOEXEC);
+        fd = open_regular(on_disk(resolved), st);
         if (fd < 0)
             return nullptr;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
     }
     std::string bytes;
     bool ok = read_all(fd, bytes, static_cast<std::size_t>(st.st_size));
@@ -283,28 +378,48 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     plat_text_decode_in_place(bytes);
     auto text = std::make_shared<const std::string>(std::move(bytes));
     cache_text(resolved, text);
+    identities_[resolved] = identity_of(st);
     return opened(std::move(text), resolved);
 }
 
+// The file replaced is the one of the exact name, else the one of the name
+// in another case; it must be a regular file this process may write, as
+// opening it for writing would need. A symbolic link is written through:
+// the temporary goes beside the file it leads to and is renamed over that.
 std::unique_ptr<OutputFile> PosixHost::open_write(std::string_view path) {
-    std::string variant;
-    auto resolved = resolver_.resolve_for_create(path, &variant);
+    PosixOutputFile::Place place;
+    auto resolved = resolver_.resolve_for_create(path, &place.variant);
     if (!resolved)
         return nullptr;
-    if (!variant.empty()) {
-        // On DOS the name in another case is this very file: replace it, so
-        // that a run leaves one file, under the name the program formed.
-        struct stat st;
-        if (::stat(on_disk(variant).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    place.resolved = *resolved;
+    place.target = on_disk(*resolved);
+    const std::string replaced = place.variant.empty() ? place.target : on_disk(place.variant);
+    struct stat st;
+    if (::lstat(replaced.c_str(), &st) == 0) {
+        if (!may_replace(replaced, st))
             return nullptr;
-        ::unlink(on_disk(variant).c_str());
-        forget(variant);
+        place.mode = st.st_mode & 0777;
     }
-    forget(*resolved);
-    int fd = ::open(on_disk(*resolved).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (place.variant.empty() && ::lstat(place.target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(place.target.c_str(), nullptr);
+        if (real == nullptr)
+            return nullptr;
+        place.target = real;
+        std::free(real);
+    }
+    const std::string folder = folder_of(place.target);
+    const std::string name = place.target.substr(folder.size());
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        place.temporary = folder + "." + name + ".zs-" + std::to_string(::getpid()) + "-" +
+                          std::to_string(++temporaries_);
+        fd = ::open(place.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return nullptr;
+    }
     if (fd < 0)
         return nullptr;
-    return std::make_unique<PosixOutputFile>(*this, *resolved, fd);
+    return std::make_unique<PosixOutputFile>(*this, std::move(place), fd);
 }
 
 bool PosixHost::file_exists(std::string_view path) {
@@ -313,26 +428,53 @@ bool PosixHost::file_exists(std::string_view path) {
         return false;
     if (texts_.count(*resolved))
         return true;
-    int fd = ::open(on_disk(*resolved).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    int fd = open_regular(on_disk(*resolved), st);
     if (fd < 0)
         return false;
-    struct stat st;
-    bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
     ::close(fd);
-    return file;
+    return true;
 }
 
 bool PosixHost::delete_file(std::string_view path) {
     auto resolved = resolver_.resolve(path);
     if (!resolved)
         return false;
-    bool ok = ::unlink(on_disk(*resolved).c_str()) == 0;
+    const std::string disk = on_disk(*resolved);
+    struct stat st;
+    bool ok = may_replace(disk, st) && ::unlink(disk.c_str()) == 0;
     forget(*resolved);
     return ok;
 }
 
+std::vector<std::string> PosixHost::write_targets(std::string_view path) {
+    std::string variant;
+    auto resolved = resolver_.resolve_for_create(path, &variant);
+    if (!resolved)
+        return {};
+    if (!variant.empty())
+        return {variant};
+    struct stat st;
+    if (::stat(on_disk(*resolved).c_str(), &st) == 0)
+        return {*resolved};
+    return {};
+}
+
+// Device and inode: the same for every link and spelling of a path. A file
+// read is known from its open, so the check of a run's reports against
+// thousands of sources costs no further system call.
+std::string PosixHost::file_identity(std::string_view host_path) {
+    const std::string path(host_path);
+    if (auto known = identities_.find(path); known != identities_.end())
+        return known->second;
+    struct stat st;
+    if (::stat(on_disk(path).c_str(), &st) != 0)
+        return std::string();
+    return identity_of(st);
+}
+
 // Lists the directory afresh (a search wants attributes, which the lookup
-// cache does not hold). Equal upper-case names keep the host's name order.
+// cache does not hold).
 std::vector<DirEntry> PosixHost::find_files(std::string_view pattern) {
     std::string_view dir_text, name_pattern;
     plat_dos_split_name(pattern, dir_text, name_pattern);
@@ -344,7 +486,6 @@ std::vector<DirEntry> PosixHost::find_files(std::string_view pattern) {
     DIR* d = ::opendir(where.c_str());
     if (d == nullptr)
         return found;
-    std::vector<std::pair<std::string, std::uint8_t>> matches;
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
         if (name == "." || name == ".." || !plat_wild_match(name_pattern, name))
@@ -355,15 +496,10 @@ std::vector<DirEntry> PosixHost::find_files(std::string_view pattern) {
             attributes |= ATTR_DIRECTORY;
         if (name[0] == '.')
             attributes |= ATTR_HIDDEN;
-        matches.emplace_back(std::move(name), attributes);
+        found.push_back({std::move(name), attributes});
     }
     ::closedir(d);
-    std::sort(matches.begin(), matches.end());
-    for (auto& [name, attributes] : matches)
-        found.push_back({plat_upper(name), attributes});
-    std::stable_sort(found.begin(), found.end(),
-                     [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    return found;
+    return plat_dir_order(std::move(found));
 }
 
 DateTime PosixHost::now() {
@@ -371,6 +507,20 @@ DateTime PosixHost::now() {
     std::tm tm{};
     ::localtime_r(&t, &tm);
     return {tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min};
+}
+
+// The root when it is absolute, else the process's working folder with the
+// root below it.
+std::string PosixHost::current_folder() {
+    if (!root_.empty() && root_[0] == '/')
+        return root_;
+    std::string folder(4096, '\0');
+    if (::getcwd(folder.data(), folder.size()) == nullptr)
+        return {};
+    folder.resize(std::char_traits<char>::length(folder.c_str()));
+    if (!root_.empty())
+        folder += (folder == "/" ? "" : "/") + root_;
+    return folder;
 }
 
 void* PosixHost::allocate(std::size_t size) {

@@ -9,10 +9,25 @@
 // its cached text, and creating or deleting a file brings the cached listing
 // of its directory up to date.
 //
+// Writing: a file is written under a temporary name in the folder of the
+// file it replaces and renamed over it once complete, so a failed write
+// (a full disk, a file size limit) leaves the old file as it was and no
+// half file. A file reached through a symbolic link is replaced where the
+// link leads, and keeps its permission bits. Only a regular file that may
+// be written is replaced or deleted, also when it differs from the name
+// only in letter case.
+//
 // Console: standard output and standard error are buffered separately; the
 // other stream's buffer is flushed before a stream is written, so the two
 // interleave as written, and both are flushed at exit. On a UTF-8 terminal
-// the code page 437 bytes are written as UTF-8 (cp437.h).
+// the code page 437 bytes are written as UTF-8 (cp437.h). A failed write to
+// standard output is remembered for `flush_console`.
+//
+// Made once per process, before any file is opened: a standard descriptor
+// that is closed is first opened on /dev/null, so that no file the run opens
+// takes its number (standard output for reading only, so that writing to it
+// still fails); and SIGXFSZ is ignored, so that passing the file size limit
+// is a failed write rather than the end of the process.
 #pragma once
 
 #include <list>
@@ -41,32 +56,43 @@ class PosixHost : public Host {
 
     void write_out(std::string_view bytes) override;
     void write_err(std::string_view bytes) override;
+    bool flush_console() override;
+    bool is_terminal(ConsoleStream stream) override;
     std::optional<std::string> get_env(std::string_view name) override;
     std::unique_ptr<InputFile> open_read(std::string_view path) override;
     std::unique_ptr<OutputFile> open_write(std::string_view path) override;
     bool file_exists(std::string_view path) override;
     bool delete_file(std::string_view path) override;
+    std::vector<std::string> write_targets(std::string_view path) override;
+    std::string file_identity(std::string_view host_path) override;
     std::vector<DirEntry> find_files(std::string_view pattern) override;
     DateTime now() override;
+    std::string current_folder() override;
     void* allocate(std::size_t size) override;
     void release(void* block) override;
 
     /// Drops the cached text of a resolved path and brings the listing of
     /// its directory up to date (called when a file is written or deleted).
     void forget(const std::string& resolved);
+    /// The path on disk of a resolved host path.
+    std::string on_disk(const std::string& resolved) const;
 
   private:
     struct Stream {
         int fd;
         std::string buffer;
-        int utf8 = -1;  // -1: not decided yet
+        int utf8 = -1;      // -1: not decided yet
+        int terminal = -1;  // likewise
+        bool failed = false;
     };
 
     void write_stream(Stream& s, Stream& other, std::string_view bytes);
     void flush_stream(Stream& s);
-    std::string on_disk(const std::string& resolved) const;
+    bool stream_is_terminal(Stream& s);
 
     std::string root_;
+    // Numbers the temporary files of this host's writes.
+    unsigned long temporaries_ = 0;
     Stream out_{1, {}};
     Stream err_{2, {}};
     DosResolver resolver_;
@@ -82,6 +108,8 @@ class PosixHost : public Host {
     // disk: a file opened again (every source includes a shared header) is found without
     // resolving its path on disk once more. Emptied whenever anything is written or deleted.
     std::unordered_map<std::string, std::string> resolved_by_name_;
+    // The identity of each file read, by resolved path, from its open.
+    std::unordered_map<std::string, std::string> identities_;
 
     std::shared_ptr<const std::string> cached_text(const std::string& resolved);
     void cache_text(const std::string& resolved, std::shared_ptr<const std::string> text);

@@ -51,10 +51,7 @@ bool plat_read_piece(std::string_view text, std::size_t& pos, char* buffer, std:
 
 TextInputFile::TextInputFile(std::shared_ptr<const std::string> text, bool fail_read,
                              bool fail_close)
-    : text_(std::move(text)),
-      holds_nul_(text_->find('\0') != std::string::npos),
-      fail_read_(fail_read),
-      fail_close_(fail_close) {}
+    : text_(std::move(text)), fail_read_(fail_read), fail_close_(fail_close) {}
 
 bool TextInputFile::read_line(char* buffer, std::size_t size) {
     std::size_t length = 0;
@@ -67,11 +64,7 @@ bool TextInputFile::read_measured_line(char* buffer, std::size_t size, std::size
         failed_ = true;
         return false;
     }
-    if (!plat_read_piece(*text_, pos_, buffer, size, &length))
-        return false;
-    if (holds_nul_)
-        length = std::strlen(buffer);
-    return true;
+    return plat_read_piece(*text_, pos_, buffer, size, &length);
 }
 
 }  // namespace zs

@@ -43,7 +43,6 @@ class TextInputFile : public InputFile {
 
   private:
     std::shared_ptr<const std::string> text_;
-    bool holds_nul_;  // a piece's length is then measured, not counted
     std::size_t pos_ = 0;
     bool fail_read_;
     bool fail_close_;

@@ -34,9 +34,9 @@ TEST(TextDecode, DropsOnlyCarriageReturnsBeforeLineFeedsAndEndsAtCtrlZ) {
         EXPECT_EQ(plat_text_decode(c.raw), c.text) << testing::PrintToString(c.raw);
 }
 
-// The measured reader gives what strlen would: the bytes of the piece, or
-// fewer when the file holds a NUL byte.
-TEST(TextInputFile, MeasuredLinesHaveTheirCStringLength) {
+// The measured reader gives the bytes of each piece, a NUL byte of the
+// file among them, so a reader sees every byte of a line.
+TEST(TextInputFile, MeasuredLinesCountEveryByte) {
     struct Case {
         std::string text;
         std::size_t size;
@@ -45,17 +45,21 @@ TEST(TextInputFile, MeasuredLinesHaveTheirCStringLength) {
     const Case cases[] = {
         {"AB\nC\n\nlast", 64, {3, 2, 1, 4}},
         {"ABCDEF\n", 4, {3, 3, 1}},   // pieces of a long line
-        {"A\0B\nCD\n"s, 64, {1, 3}},  // a NUL ends the first line's text
+        {"A\0B\nCD\n"s, 64, {4, 3}},  // a NUL is counted like any byte
+        {"\0\0\0\0\0\0"s, 4, {3, 3}},
     };
     for (const Case& c : cases) {
         TextInputFile file(std::make_shared<const std::string>(c.text));
         std::vector<std::size_t> lengths;
+        std::string read;
         char buffer[64];
         std::size_t length = 99;
         while (file.read_measured_line(buffer, c.size, length)) {
-            EXPECT_EQ(length, std::strlen(buffer));
+            EXPECT_EQ(buffer[length], '\0');
+            read.append(buffer, length);
             lengths.push_back(length);
         }
+        EXPECT_EQ(read, c.text);
         EXPECT_EQ(length, 0u);
         EXPECT_EQ(lengths, c.lengths) << testing::PrintToString(c.text);
     }

@@ -1,6 +1,8 @@
 // Wildcard matching (see wildcard.h).
 #include "platform/wildcard.h"
 
+#include <algorithm>
+
 #include "platform/dos_path.h"
 
 namespace zs {
@@ -29,6 +31,16 @@ bool plat_wild_match(std::string_view pattern, std::string_view name) {
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
+}
+
+std::vector<DirEntry> plat_dir_order(std::vector<DirEntry> matches) {
+    std::sort(matches.begin(), matches.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    for (DirEntry& e : matches)
+        e.name = plat_upper(e.name);
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return matches;
 }
 
 }  // namespace zs

@@ -47,5 +47,16 @@ TEST(Wildcard, ManyStarsStayFast) {
     EXPECT_FALSE(plat_wild_match(pattern, name));
 }
 
+// Upper-case names in order; names that differ only in case on the host
+// keep the byte order of their spellings, whatever order they came in.
+TEST(Wildcard, SearchOrderIsTheSameOnEveryHost) {
+    std::vector<DirEntry> found = plat_dir_order(
+        {{"mixed.zel", 2}, {"b.zel", 0}, {"Sub", ATTR_DIRECTORY}, {"Mixed.Zel", 0}, {"A.ZEL", 0}});
+    std::string order;
+    for (const DirEntry& e : found)
+        order += e.name + ":" + std::to_string(e.attributes) + " ";
+    EXPECT_EQ(order, "A.ZEL:0 B.ZEL:0 MIXED.ZEL:0 MIXED.ZEL:2 SUB:16 ");
+}
+
 }  // namespace
 }  // namespace zs

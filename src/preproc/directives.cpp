@@ -42,7 +42,7 @@ bool is_if_family(int d) {
 // evaluated; a text that cannot be expanded or evaluated counts as true.
 bool if_condition(Preprocessor* pp, const char* text) {
     char expanded[PP_LINE_SIZE];
-    std::int16_t level = PP_IF_CALL_LEVEL;
+    std::int32_t level = PP_IF_CALL_LEVEL;
     if (pp_expand(pp, expanded, PP_LINE_SIZE, text, level, true) < 0) {
         pp_report(pp, PP_MSG_CANNOT_EXPAND_IF, text);
         pp_report(pp, PP_MSG_BAD_IF);

@@ -1,6 +1,7 @@
 // Expansion through whole lines: object-like and function-like macros,
 // arguments and call levels, '##', strings, the room of the buffer, #if
-// mode, and the bounds that keep pathological definitions finite.
+// mode, chains of any depth, and the budget that keeps pathological
+// definitions finite.
 #include "preproc/macro_expand.h"
 
 #include "base/hash_table.h"
@@ -15,18 +16,19 @@ class MacroExpand : public PpTest {
     std::string expand(const std::string& defines, const std::string& line, bool if_mode = false,
                        bool c_quotes = false) {
         open("", c_quotes);
-        std::string rest = defines;
-        while (!rest.empty()) {
-            std::size_t nl = rest.find('\n');
-            std::string one = rest.substr(0, nl);
-            rest = nl == std::string::npos ? "" : rest.substr(nl + 1);
+        for (std::size_t from = 0; from < defines.size();) {
+            std::size_t nl = std::min(defines.find('\n', from), defines.size());
+            std::string one = defines.substr(from, nl - from);
+            from = nl + 1;
             EXPECT_EQ(pp_dir_define(pp_, one.c_str(), 0), PP_OK) << one;
         }
         char out[PP_LINE_SIZE];
-        std::int16_t level = if_mode ? PP_IF_CALL_LEVEL : PP_LINE_CALL_LEVEL;
+        std::int32_t level = if_mode ? PP_IF_CALL_LEVEL : PP_LINE_CALL_LEVEL;
         int n = pp_expand(pp_, out, PP_LINE_SIZE, line.c_str(), level, if_mode);
         EXPECT_EQ(level, if_mode ? PP_IF_CALL_LEVEL : PP_LINE_CALL_LEVEL) << line;
         EXPECT_EQ(argument_macros(), 0) << "argument macros left after " << line;
+        if (n == PP_EXPANSION_TOO_LONG)
+            return "<too long>";
         if (n < 0)
             return "<failed>";
         EXPECT_EQ(n, static_cast<int>(std::strlen(out)));
@@ -121,7 +123,7 @@ TEST_F(MacroExpand, OutputNeverExceedsTheRoom) {
     char out[PP_LINE_SIZE];
     auto run = [&](const std::string& line, int room) {
         std::memset(out, '#', sizeof out);
-        std::int16_t level = PP_LINE_CALL_LEVEL;
+        std::int32_t level = PP_LINE_CALL_LEVEL;
         int n = pp_expand(pp_, out, room, line.c_str(), level, false);
         if (n >= 0) {
             EXPECT_LT(n, room);
@@ -131,20 +133,20 @@ TEST_F(MacroExpand, OutputNeverExceedsTheRoom) {
         return n;
     };
     // A line of 500 characters whose macro grows it by 20 does not fit.
-    EXPECT_EQ(run(std::string(499, 'a') + " M", PP_LINE_SIZE), PP_LINE_FAILED);
+    EXPECT_EQ(run(std::string(499, 'a') + " M", PP_LINE_SIZE), PP_EXPANSION_TOO_LONG);
     EXPECT_EQ(run(std::string(489, 'a') + " M", PP_LINE_SIZE), 511);  // exactly 511
-    EXPECT_EQ(run(std::string(490, 'a') + " M", PP_LINE_SIZE), PP_LINE_FAILED);
+    EXPECT_EQ(run(std::string(490, 'a') + " M", PP_LINE_SIZE), PP_EXPANSION_TOO_LONG);
     EXPECT_EQ(run("abc", 4), 3);
-    EXPECT_EQ(run("abcd", 4), PP_LINE_FAILED);
+    EXPECT_EQ(run("abcd", 4), PP_EXPANSION_TOO_LONG);
     EXPECT_EQ(run("", 1), 0);
     // Punctuation and runs of white space are copied a character at a time:
     // they fit or fail at the same room as whole tokens.
     EXPECT_EQ(run("a+(b)", 6), 5);
-    EXPECT_EQ(run("a+(b)", 5), PP_LINE_FAILED);
+    EXPECT_EQ(run("a+(b)", 5), PP_EXPANSION_TOO_LONG);
     EXPECT_EQ(run("a \t  b", 7), 6);
-    EXPECT_EQ(run("a \t  b", 6), PP_LINE_FAILED);
+    EXPECT_EQ(run("a \t  b", 6), PP_EXPANSION_TOO_LONG);
     EXPECT_EQ(run("a    ", 6), 5);
-    EXPECT_EQ(run("a    ", 5), PP_LINE_FAILED);
+    EXPECT_EQ(run("a    ", 5), PP_EXPANSION_TOO_LONG);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -165,24 +167,64 @@ TEST_F(MacroExpand, EscapesWithCQuotes) {
 }
 
 TEST_F(MacroExpand, PathologicalDefinitionsEnd) {
-    // Doubling through '##' writes nothing but would take 2^40 steps.
+    // Doubling through '##' writes nothing but would take 2^40 steps: the
+    // budget of replacements ends it as a line that does not fit.
     std::string defines = "A0";
     for (int i = 1; i <= 40; ++i)
         defines += "\nA" + std::to_string(i) + " A" + std::to_string(i - 1) + "##A" +
                    std::to_string(i - 1);
-    EXPECT_EQ(expand(defines, "A40"), "<failed>");
+    EXPECT_EQ(expand(defines, "A40"), "<too long>");
+    EXPECT_TRUE(messages.empty());
+}
+
+// Chains are followed to any depth, with a stack of their own: an object-
+// like chain of 100,000 macros, used twice on a line, and chains of calls
+// nested far past the 200 levels that one byte of a mark can tell apart,
+// whose arguments still reach the right call.
+TEST_F(MacroExpand, ChainsOfAnyDepth) {
+    constexpr int DEPTH = 100000;
+    std::string chain;
+    for (int i = 0; i < DEPTH; ++i)
+        chain += "B" + std::to_string(i) + " B" + std::to_string(i + 1) + "\n";
+    chain += "B" + std::to_string(DEPTH) + " end";
+    EXPECT_EQ(expand(chain, "B0 + B0"), "end + end");
+    EXPECT_EQ(expand(chain, "B99990"), "end");
     reader_.close();
     pp_ = nullptr;
 
-    // A chain defined from its far end is not bounded by the definition
-    // test; expansion stops at the depth bound instead of the stack.
-    std::string chain;
-    for (int i = 0; i < 400; ++i)
-        chain +=
-            (i ? "\n" : "") + std::string("B") + std::to_string(i) + " B" + std::to_string(i + 1);
-    EXPECT_EQ(expand(chain, "B0"), "<failed>");
-    EXPECT_EQ(expand(chain, "B300"), "B400");
+    // Each call passes its arguments on, swapped, and adds one of its own:
+    // the last one must see every level's argument in its place.
+    constexpr int CALLS = 700;
+    std::string calls;
+    for (int i = 0; i < CALLS; ++i)
+        calls += "F" + std::to_string(i) + "(a,b) F" + std::to_string(i + 1) + "(b,a)\n";
+    calls += "F" + std::to_string(CALLS) + "(a,b) a-b";
+    EXPECT_EQ(expand(calls, "F0(X,Y)"), "X-Y");  // an even number of swaps
+    EXPECT_EQ(expand(calls, "F1(X,Y)"), "Y-X");
+    EXPECT_EQ(expand(calls, "F0(F0(1,2),F1(3,4))"), "1-2-4-3");
+    EXPECT_EQ(expand(calls, "F0(X,Y)", true), "0-0");
     EXPECT_TRUE(messages.empty());
+}
+
+// Expansion deeper than its first stack block takes one from the heap;
+// without it the line fails with -10109 and no argument is left behind.
+TEST_F(MacroExpand, NoMemoryForADeepExpansion) {
+    std::string chain = "C(x) D0";
+    for (int i = 0; i < 100; ++i)
+        chain += "\nD" + std::to_string(i) + " D" + std::to_string(i + 1);
+    open("");
+    for (std::size_t from = 0; from < chain.size();) {
+        std::size_t nl = std::min(chain.find('\n', from), chain.size());
+        ASSERT_EQ(pp_dir_define(pp_, chain.substr(from, nl - from).c_str(), 0), PP_OK);
+        from = nl + 1;
+    }
+    char out[PP_LINE_SIZE];
+    std::int32_t level = PP_LINE_CALL_LEVEL;
+    host_.fail_allocation_at(2);  // the argument's definition, then the stack's block
+    EXPECT_EQ(pp_expand(pp_, out, PP_LINE_SIZE, "C(1)", level, false), PP_LINE_FAILED);
+    EXPECT_EQ(level, PP_LINE_CALL_LEVEL);
+    EXPECT_EQ(argument_macros(), 0);
+    EXPECT_EQ(messages, Lines{"3 MAIN.ZEL 0: Insufficent memory to run pre-processor"});
 }
 
 }  // namespace

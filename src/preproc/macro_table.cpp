@@ -5,15 +5,21 @@
 //
 // The circularity test follows every name of a new definition through the
 // table. The table never holds a cycle, so a path can only come back to
-// the new macro itself; a macro once found not to lead there is marked
-// with the pass number and not searched again, which keeps the test
-// linear in the table's size however the definitions share names.
+// the new macro itself, and only through a definition that names it: the
+// names every definition has named are kept in a set, and a macro that no
+// definition names (the usual case, and every macro of a chain defined
+// from its far end) needs no search. Otherwise a depth-first walk with its
+// own stack follows the names; each macro it meets is marked with the pass
+// number and not entered again, which keeps the walk linear in the table's
+// size however the definitions share names, and bounded by it at any
+// depth.
 #include "preproc/macro_table.h"
 
 #include <cstring>
 
 #include "base/hash_table.h"
 #include "base/text.h"
+#include "preproc/work_stack.h"
 
 namespace zs {
 
@@ -96,18 +102,68 @@ int encode_text(const char* p, char names[PP_MAX_PARAMS][PP_NAME_LIMIT + 1], int
     return length;
 }
 
-// True when an identifier of `text` names a macro that leads to `target`.
-bool text_is_circular(Preprocessor* pp, const Macro* target, const char* text, int depth) {
+// Entries of the set of named names, and its sizes.
+struct NamedName {
+    char name[PP_NAME_LIMIT + 1];
+};
+constexpr unsigned NAMED_BUCKETS = 512;
+constexpr unsigned NAMED_BLOCK = 64;
+
+// Adds every name that `text` gives the circularity test (identifiers of
+// at most 32 characters outside strings) to the set of named names.
+// Returns PP_OK or -10109 (not reported).
+int note_named_names(Preprocessor* pp, const char* text) {
     char token[PP_NAME_LIMIT + 1];
-    const char* p = text;
-    while (*p != '\0') {
+    for (const char* p = text; *p != '\0';) {
+        int length = 0;
+        if (pp_scan_token(p, token, PP_NAME_LIMIT, false, pp->c_quotes, &length) != PP_TOKEN_IDENT)
+            continue;
+        if (pp->named_names == nullptr &&
+            txt_hash_create(*pp->host, &pp->named_names, sizeof(NamedName), NAMED_BUCKETS,
+                            NAMED_BLOCK) != HASH_OK)
+            return PP_MSG_NO_MEMORY;
+        if (txt_hash_insert(*pp->named_names,
+                            std::string_view(token, static_cast<std::size_t>(length))) ==
+            HASH_NO_MEMORY)
+            return PP_MSG_NO_MEMORY;
+    }
+    return PP_OK;
+}
+
+// One macro the walk has entered, and where it is in its text.
+struct WalkFrame {
+    const char* position;
+};
+
+// Rule: a depth-first walk from `macro`'s text over the identifiers that
+// name macros; true when one is `macro` itself. Trap: a macro is marked
+// when it is entered, so none is walked twice in one pass.
+int walk_is_circular(Preprocessor* pp, const Macro* macro) {
+    ++pp->circular_pass;
+    if (pp->circular_pass == 0)
+        ++pp->circular_pass;  // 0 marks "never searched"
+    WorkStack<WalkFrame, 32> stack(*pp->host);
+    if (!stack.push({macro->definition->text}))
+        return PP_MSG_NO_MEMORY;
+    char token[PP_NAME_LIMIT + 1];
+    while (!stack.empty()) {
+        const char*& p = stack.top().position;
+        if (*p == '\0') {
+            stack.pop();
+            continue;
+        }
         if (pp_scan_token(p, token, PP_NAME_LIMIT, false, pp->c_quotes) != PP_TOKEN_IDENT)
             continue;
-        const Macro* m = pp_find_macro(pp, token);
-        if (m != nullptr && pp_is_circular(pp, target, m, depth + 1))
-            return true;
+        Macro* m = pp_find_macro(pp, token);
+        if (m == nullptr || m->definition == nullptr || m->harmless_pass == pp->circular_pass)
+            continue;
+        if (m == macro)
+            return 1;
+        m->harmless_pass = pp->circular_pass;
+        if (!stack.push({m->definition->text}))
+            return PP_MSG_NO_MEMORY;
     }
-    return false;
+    return 0;
 }
 
 int release_definition(void* data, void* host) {
@@ -131,17 +187,18 @@ void pp_release_macros(Preprocessor* pp) {
     txt_hash_for_each(*pp->macros, release_definition, pp->host);
     txt_hash_destroy(pp->macros);
     pp->macros = nullptr;
+    txt_hash_destroy(pp->named_names);
+    pp->named_names = nullptr;
 }
 
-bool pp_is_circular(Preprocessor* pp, const Macro* target, const Macro* macro, int depth) {
-    if (macro == target || depth > PP_MACRO_DEPTH_MAX)
-        return true;
-    if (macro->harmless_pass == pp->circular_pass || macro->definition == nullptr)
-        return false;
-    if (text_is_circular(pp, target, macro->definition->text, depth))
-        return true;
-    const_cast<Macro*>(macro)->harmless_pass = pp->circular_pass;
-    return false;
+int pp_is_circular(Preprocessor* pp, const Macro* macro) {
+    if (macro->name[0] == PARAM_MARK)
+        return 0;  // no name in a text leads to an argument
+    if (int status = note_named_names(pp, macro->definition->text); status != PP_OK)
+        return status;
+    if (pp->named_names == nullptr || txt_hash_find(*pp->named_names, macro->name) == nullptr)
+        return 0;
+    return walk_is_circular(pp, macro);
 }
 
 // Rule: name, then '(' directly after it for a function-like macro, else
@@ -191,12 +248,10 @@ int pp_dir_define(Preprocessor* pp, const char* text, int) {
         }
     }
     macro->definition = def;
-    ++pp->circular_pass;
-    if (pp->circular_pass == 0)
-        ++pp->circular_pass;  // 0 marks "never searched"
-    if (text_is_circular(pp, macro, def->text, 0)) {
+    const int circular = pp_is_circular(pp, macro);
+    if (circular != 0) {
         pp_remove_macro(pp, macro);
-        return pp_report(pp, PP_MSG_CIRCULAR, name);
+        return pp_report(pp, circular == 1 ? PP_MSG_CIRCULAR : PP_MSG_NO_MEMORY, name);
     }
     return PP_OK;
 }

@@ -18,11 +18,6 @@ namespace zs {
 inline constexpr int PP_MAX_PARAMS = 16;
 /// Longest replacement text kept (characters).
 inline constexpr int PP_DEFINITION_MAX = PP_LINE_SIZE - 1;
-/// Deepest chain of macros naming macros that the circularity test and
-/// expansion follow; a deeper chain is treated as circular (at #define)
-/// or fails the line (at expansion), so no input can exhaust the stack.
-/// Kept below 200 so that a call level (from 48) never wraps its low byte.
-inline constexpr int PP_MACRO_DEPTH_MAX = 190;
 /// Entries per heap block and buckets of the macro table.
 inline constexpr unsigned PP_MACRO_BLOCK = 32;
 inline constexpr unsigned PP_MACRO_BUCKETS = 512;
@@ -53,9 +48,11 @@ int pp_define_text(Preprocessor* pp, const char* text);
 /// A -U text: as #undef on the name.
 int pp_undefine_text(Preprocessor* pp, const char* name);
 
-/// True when the macros named in `macro`'s text (and theirs, and so on)
-/// lead to `target`, or the chain is deeper than PP_MACRO_DEPTH_MAX.
-bool pp_is_circular(Preprocessor* pp, const Macro* target, const Macro* macro, int depth);
+/// The circularity test of a macro just given its definition: 1 when the
+/// macros its text names (and theirs, and so on, to any depth) lead back
+/// to it, 0 when not, -10109 without memory (not reported). Notes the
+/// names of the text for later tests.
+int pp_is_circular(Preprocessor* pp, const Macro* macro);
 
 /// The macro of a name (compared exactly), or null. Inline, since every
 /// identifier of every line is looked up and nearly none is a macro.

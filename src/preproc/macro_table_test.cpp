@@ -1,6 +1,6 @@
 // The macro table: object-like and function-like definitions with their
 // stored texts, bad names and parameter lists, duplicates, #undef, the -D
-// and -U forms, and the circularity test with its depth bound.
+// and -U forms, and the circularity test at any depth.
 #include "preproc/macro_table.h"
 
 #include "preproc/preproc_fixture.h"
@@ -129,7 +129,7 @@ TEST_F(MacroTable, CircularDefinitionsAreRefused) {
                         }));
 }
 
-TEST_F(MacroTable, SharedNamesAreSearchedOnceAndChainsAreBounded) {
+TEST_F(MacroTable, SharedNamesAreSearchedOnceAndChainsHaveNoDepthBound) {
     // Each macro names the previous one twice: without memory of harmless
     // macros the test would walk 2^60 paths.
     EXPECT_EQ(define("M0 1"), PP_OK);
@@ -137,13 +137,45 @@ TEST_F(MacroTable, SharedNamesAreSearchedOnceAndChainsAreBounded) {
         std::string prev = "M" + std::to_string(i - 1);
         ASSERT_EQ(define("M" + std::to_string(i) + " " + prev + "+" + prev), PP_OK) << i;
     }
-    // A chain of PP_MACRO_DEPTH_MAX + 1 macros is accepted, one more is not.
-    EXPECT_EQ(define("C0 1"), PP_OK);
-    for (int i = 1; i <= PP_MACRO_DEPTH_MAX; ++i)
-        ASSERT_EQ(define("C" + std::to_string(i) + " C" + std::to_string(i - 1)), PP_OK) << i;
-    EXPECT_EQ(define("C" + std::to_string(PP_MACRO_DEPTH_MAX + 1) + " C" +
-                     std::to_string(PP_MACRO_DEPTH_MAX)),
-              PP_MSG_CIRCULAR);
+    EXPECT_EQ(define("M0X M60 M0X"), PP_MSG_CIRCULAR);
+
+    // Chains of 100,000 macros, defined from either end, are no cycles...
+    constexpr int DEPTH = 100000;
+    auto name = [](const char* prefix, int i) { return prefix + std::to_string(i); };
+    for (int i = 0; i < DEPTH; ++i)
+        ASSERT_EQ(define(name("C", i) + " " + name("C", i + 1)), PP_OK) << i;
+    for (int i = DEPTH; i > 0; --i)
+        ASSERT_EQ(define(name("D", i) + " " + name("D", i - 1)), PP_OK) << i;
+    // ... the end of one that names its start closes one, found through
+    // the whole chain; an end that joins the other chain is searched
+    // through both and accepted; then the end of both closes a cycle of
+    // 200,000 macros.
+    EXPECT_EQ(define(name("C", DEPTH) + " 1+" + name("C", 0)), PP_MSG_CIRCULAR);
+    EXPECT_EQ(stored(name("C", DEPTH)), "-");
+    EXPECT_EQ(define(name("C", DEPTH) + " 1+" + name("D", DEPTH)), PP_OK);
+    EXPECT_EQ(define(name("D", 0) + " " + name("C", 1)), PP_MSG_CIRCULAR);
+    EXPECT_EQ(define(name("D", 0) + " 0"), PP_OK);
+    EXPECT_EQ(messages, (Lines{
+                            "2 MAIN.ZEL 0: Definition of 'M0X' is circular - definition ignored",
+                            "2 MAIN.ZEL 0: Definition of 'C100000' is circular - definition "
+                            "ignored",
+                            "2 MAIN.ZEL 0: Definition of 'D0' is circular - definition ignored",
+                        }));
+}
+
+// A walk deeper than its first stack block takes one from the heap; when
+// there is none, the definition is refused with -10109 and nothing stays.
+TEST_F(MacroTable, NoMemoryForADeepWalk) {
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(define("W" + std::to_string(i) + " W" + std::to_string(i + 1)), PP_OK);
+        ASSERT_EQ(define("V" + std::to_string(i) + " V" + std::to_string(i + 1)), PP_OK);
+    }
+    // W100 is named (by W99), so its text is walked, 100 macros deep.
+    host_.fail_allocation_at(2);  // the definition, then the walk's stack
+    EXPECT_EQ(define("W100 V0"), PP_MSG_NO_MEMORY);
+    EXPECT_EQ(stored("W100"), "-");
+    EXPECT_EQ(messages, Lines{"3 MAIN.ZEL 0: Insufficent memory to run pre-processor"});
+    EXPECT_EQ(define("W100 V0"), PP_OK);
 }
 
 TEST_F(MacroTable, Undefine) {

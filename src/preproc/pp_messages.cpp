@@ -40,6 +40,7 @@ const MessageEntry pp_messages[] = {
     {-10127, SEVERITY_WARNING, "No matching #if for #else"},
     {-10128, SEVERITY_WARNING, "No matching #if for #endif"},
     {-10130, SEVERITY_WARNING, "Include path too long: '%s'"},
+    {-10134, SEVERITY_ERROR, "Line too long after macro expansion"},
     {0, 0, nullptr},
 };
 

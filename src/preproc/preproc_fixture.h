@@ -19,7 +19,9 @@
 namespace zs::pp_test {
 
 /// Records every message as "severity NAME line: text" and its code; an
-/// unknown directive handed to the client as "client NAME line: text". A
+/// unknown directive handed to the client as "client NAME line: text";
+/// every file opened; a zelscan comment as "comment NAME line SCOPE first:
+/// text" and the statement after one as "statement NAME first-line". A
 /// fatal message is recorded like any other (the run's diagnostics throw;
 /// here the preprocessor's own status after it can be seen).
 class RecordingSink : public PpSink {
@@ -33,9 +35,23 @@ class RecordingSink : public PpSink {
         lines.push_back("client " + std::string(at.file_name) + " " + std::to_string(at.line) +
                         ": " + std::string(text));
     }
+    void file_opened(const InputFile& file) override { opened.push_back(file.host_path()); }
+    void zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                         std::int32_t first_line) override {
+        const char* names[] = {"line", "next", "file"};
+        lines.push_back("comment " + std::string(at.file_name) + " " + std::to_string(at.line) +
+                        " " + names[static_cast<int>(scope)] + " " + std::to_string(first_line) +
+                        ": " + std::string(text));
+    }
+    void next_statement(const Position& at, std::int32_t first_line) override {
+        lines.push_back("statement " + std::string(at.file_name) + " " +
+                        std::to_string(first_line) + "-" + std::to_string(at.line));
+    }
 
     std::vector<std::string> lines;
     std::vector<int> codes;
+    /// The host path of every file opened, in order.
+    std::vector<std::string> opened;
 };
 
 /// The lines a preprocessor delivered and the status that ended them.

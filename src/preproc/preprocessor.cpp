@@ -6,6 +6,7 @@
 // is a status like any other.
 #include "preproc/preprocessor.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -34,12 +35,28 @@ void release_record(Preprocessor* pp) {
 
 const char* const NO_MEMORY_TEXT = "Insufficent memory to run pre-processor";
 
+// An exhausted heap of the standard library inside an operation on an open
+// record: the preprocessor's own fatal message at the position being read.
+// The report unwinds; should the sink return, the input is ended and the
+// operation gives `failed`.
+template <typename Body>
+int guarded(Preprocessor* pp, int failed, Body&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        pp->input_ended = true;
+        pp_report(pp, PP_MSG_NO_MEMORY);
+        return failed;
+    }
+}
+
 }  // namespace
 
-// Rule: record, split name, open, macro table, options; each failure
-// releases what was taken before it is reported (a fatal report does not
-// return). Trap: with no memory for the record there is no position yet, so
-// the message goes to the sink unpositioned.
+// Rule: record, split name, open, macro table, options. The record is held
+// until it is handed out, so it is released when opening fails and when a
+// fatal message or an exhausted heap unwinds. Trap: with no memory for the
+// record there is no position yet, so the message goes to the sink
+// unpositioned.
 int pp_open(Host& host, char* name, const PpOptions& options, PpSink& sink, Preprocessor** out) {
     *out = nullptr;
     void* block = host.allocate(sizeof(Preprocessor));
@@ -50,37 +67,41 @@ int pp_open(Host& host, char* name, const PpOptions& options, PpSink& sink, Prep
     auto* pp = new (block) Preprocessor;
     pp->host = &host;
     pp->sink = &sink;
-    std::string directory;
-    std::string file_name;
-    txt_split_path(directory, file_name, name);
-    SourceFrame& frame = pp->frames[0];
-    txt_copy(frame.name, sizeof frame.name, file_name);
-    txt_copy(frame.directory, sizeof frame.directory, directory);
-    txt_copy(pp->main_directory, sizeof pp->main_directory, directory);
-    frame.file = host.open_read(name);
-    if (frame.file == nullptr) {
-        pp_report(pp, PP_MSG_CANNOT_OPEN, name);
-        release_record(pp);
-        return PP_MSG_CANNOT_OPEN;
-    }
-    frame.host_path = frame.file->host_path();
-    if (txt_hash_create(host, &pp->macros, sizeof(Macro), PP_MACRO_BUCKETS, PP_MACRO_BLOCK) !=
-        HASH_OK) {
-        frame.file->close();
-        // The message needs the position, so the record goes after it;
-        // the fatal report unwinds, so release it on the way.
-        struct Release {
-            Preprocessor* pp;
-            ~Release() { release_record(pp); }
-        } release{pp};
-        pp_report(pp, PP_MSG_NO_MEMORY);
-        return PP_MSG_NO_MEMORY;
-    }
+    struct Hold {
+        Preprocessor* pp;
+        ~Hold() {
+            if (pp != nullptr)
+                release_record(pp);
+        }
+    } hold{pp};
+    const int status = guarded(pp, PP_MSG_NO_MEMORY, [&] {
+        std::string directory;
+        std::string file_name;
+        txt_split_path(directory, file_name, name);
+        SourceFrame& frame = pp->frames[0];
+        txt_copy(frame.name, sizeof frame.name, file_name);
+        txt_copy(frame.directory, sizeof frame.directory, directory);
+        txt_copy(pp->main_directory, sizeof pp->main_directory, directory);
+        frame.file = host.open_read(name);
+        if (frame.file == nullptr)
+            return pp_report(pp, PP_MSG_CANNOT_OPEN, name);
+        frame.host_path = frame.file->host_path();
+        sink.file_opened(*frame.file);
+        if (txt_hash_create(host, &pp->macros, sizeof(Macro), PP_MACRO_BUCKETS, PP_MACRO_BLOCK) !=
+            HASH_OK) {
+            frame.file->close();
+            return pp_report(pp, PP_MSG_NO_MEMORY);
+        }
+        return PP_OK;
+    });
+    if (status != PP_OK)
+        return status;
     pp->compact = options.compact;
     pp->warn_duplicate = options.warn_duplicate;
     pp->pass_unknown = options.pass_unknown;
     pp->c_quotes = options.c_quotes;
     pp->state = 1;
+    hold.pp = nullptr;
     *out = pp;
     return PP_OK;
 }
@@ -95,20 +116,25 @@ int pp_open(Host& host, std::string& name, const PpOptions& options, PpSink& sin
 }
 
 void pp_apply_options(Preprocessor* pp, const PpOptions& options) {
-    pp_define_text(pp, "_ZELSCAN");
-    for (const std::string& d : options.defines)
-        pp_define_text(pp, d.c_str());
-    for (const std::string& u : options.undefines)
-        pp_undefine_text(pp, u.c_str());
-    for (const std::string& i : options.include_paths)
-        pp_add_include_path(pp, i.c_str());
+    guarded(pp, PP_MSG_NO_MEMORY, [&] {
+        pp_define_text(pp, "_ZELSCAN");
+        for (const std::string& d : options.defines)
+            pp_define_text(pp, d.c_str());
+        for (const std::string& u : options.undefines)
+            pp_undefine_text(pp, u.c_str());
+        for (const std::string& i : options.include_paths)
+            pp_add_include_path(pp, i.c_str());
+        return PP_OK;
+    });
 }
 
 namespace {
 
 // Rule: a line whose first non-blank character is a single '#' is a
 // directive, carried out on the text that comment removal left; any other
-// line is expanded into the buffer, and `length` is set to its length.
+// line is expanded into the buffer, and `length` is set to its length. A
+// line whose expansion does not fit is reported (-10134) and the next one
+// read.
 // Traps: "##" starts ordinary text; an unknown directive is handed over
 // ending after its name (with the blanks before the '#'), so the client's
 // message shows "#pragma", "# pragma".
@@ -149,22 +175,22 @@ int read_line(Preprocessor* pp, char* buffer, int size, int& length) {
                 return status;
             continue;
         }
-        std::int16_t level = PP_LINE_CALL_LEVEL;
+        std::int32_t level = PP_LINE_CALL_LEVEL;
         length = pp_expand(pp, buffer, size, line, level, false);
+        if (length == PP_EXPANSION_TOO_LONG) {
+            // The line is lost, but said so; the next line is read.
+            length = 0;
+            buffer[0] = '\0';
+            pp_report(pp, PP_MSG_LINE_TOO_LONG);
+            continue;
+        }
         if (length < 0)
             return PP_LINE_FAILED;
         return PP_OK;
     }
 }
 
-}  // namespace
-
-int pp_read_line(Preprocessor* pp, char* buffer, int size) {
-    int length = 0;
-    return read_line(pp, buffer, size, length);
-}
-
-int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode, std::size_t* line_length) {
+int read_source_line(Preprocessor* pp, char* buffer, int case_mode, std::size_t* line_length) {
     for (;;) {
         int length = 0;
         int status = read_line(pp, buffer, PP_LINE_SIZE, length);
@@ -187,6 +213,20 @@ int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode, std::size
     }
 }
 
+}  // namespace
+
+int pp_read_line(Preprocessor* pp, char* buffer, int size) {
+    return guarded(pp, PP_MSG_NO_MEMORY, [&] {
+        int length = 0;
+        return read_line(pp, buffer, size, length);
+    });
+}
+
+int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode, std::size_t* line_length) {
+    return guarded(pp, PP_EOF,
+                   [&] { return read_source_line(pp, buffer, case_mode, line_length); });
+}
+
 int pp_current_position(const Preprocessor* pp, std::string& dir, std::string& name,
                         std::int32_t& line) {
     const SourceFrame& f = pp->frames[pp->current];
@@ -205,22 +245,29 @@ std::int32_t pp_current_line(const Preprocessor* pp) {
     return pp->frames[pp->current].line;
 }
 
+// The record goes whatever happens while the files are closed (a report
+// that meets an exhausted heap included).
 int pp_close(Preprocessor* pp) {
     if (pp == nullptr || pp->state != 1)
         return PP_OK;
+    struct Release {
+        Preprocessor* pp;
+        ~Release() {
+            pp->state = 0;
+            release_record(pp);
+        }
+    } release{pp};
     int result = PP_OK;
     for (int i = pp->current; i >= 0; --i) {
         SourceFrame& f = pp->frames[i];
         if (f.file == nullptr)
             continue;
         if (!f.file->close()) {
-            pp_report(pp, PP_MSG_CANNOT_CLOSE, f.name);
             result = PP_MSG_CANNOT_CLOSE;
+            pp_report(pp, PP_MSG_CANNOT_CLOSE, f.name);
         }
         f.file.reset();
     }
-    pp->state = 0;
-    release_record(pp);
     return result;
 }
 
@@ -232,14 +279,18 @@ int pp_report(const Preprocessor* pp, int code, ...) {
     int severity = SEVERITY_FATAL;
     va_list args;
     va_start(args, code);
+    int n = 0;
     if (row->code != 0) {
         severity = row->severity;
-        std::vsnprintf(text, sizeof text, row->text, args);
+        n = std::vsnprintf(text, sizeof text, row->text, args);
     } else {
-        std::snprintf(text, sizeof text, "Error %d occured: no message available", code);
+        n = std::snprintf(text, sizeof text, "Error %d occured: no message available", code);
     }
     va_end(args);
-    pp->sink->message(code, severity, pp_position(pp), text);
+    // A text taken from a line shows its NUL bytes as they were read.
+    const std::size_t length = n < 0 ? 0 : std::min<std::size_t>(n, PP_MESSAGE_MAX);
+    std::replace(text, text + length, PP_NUL, '\0');
+    pp->sink->message(code, severity, pp_position(pp), std::string_view(text, length));
     return code;
 }
 
@@ -251,7 +302,12 @@ PpReader::~PpReader() {
         abandon();
         return;
     }
-    close();
+    // A destructor cannot pass on an exhausted heap; the record is released
+    // all the same, only a "could not close" message is lost.
+    try {
+        close();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void PpReader::abandon() {

@@ -12,7 +12,9 @@
 // so each file starts fresh and instances share nothing but the constant
 // message table. The record is one heap block from the host, so a test can
 // fail it. A fatal message unwinds out of the preprocessor (the sink throws);
-// the reader then releases the record on the way.
+// the reader then releases the record on the way. So does an exhausted
+// heap of the standard library (std::bad_alloc): inside any operation here
+// it becomes the preprocessor's own fatal message, -10109.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include "base/message_entry.h"
 #include "base/text.h"
 #include "platform/host.h"
+#include "platform/text_mode.h"
 
 namespace zs {
 
@@ -75,6 +78,13 @@ inline constexpr int PP_MSG_MISMATCHED_QUOTE = -10129;
 inline constexpr int PP_MSG_INCLUDE_PATH_LONG = -10130;
 inline constexpr int PP_MSG_BAD_IF = -10131;
 inline constexpr int PP_MSG_MISSING_IDENT = -10132;
+inline constexpr int PP_MSG_LINE_TOO_LONG = -10134;
+
+/// A NUL byte of the input as the lines a preprocessor delivers carry it.
+/// Lines are C strings, so the physical reader writes this byte for each
+/// NUL it reads; no decoded text holds it otherwise, since a Ctrl-Z ends a
+/// DOS text. A client that meets it has met a NUL.
+inline constexpr char PP_NUL = CTRL_Z;
 
 /// The preprocessor's message table, ended by a row of code 0.
 extern const MessageEntry pp_messages[];
@@ -99,6 +109,21 @@ class PpSink : public MessageSink {
     /// `text`: the directive as written (from its '#', blanks before it
     /// dropped).
     virtual void unknown_directive(const Position& at, std::string_view text) = 0;
+    /// Told of every file the preprocessor opens, the main file and each
+    /// include (so that a client can know every file a run reads).
+    virtual void file_opened(const InputFile& file) { (void)file; }
+    /// A "REM zelscan:" comment, handed over as it is read, before its REM
+    /// text is dropped: `text` from "zelscan:" to the end of the physical
+    /// line, `first_line` the first line of the logical line it ends.
+    virtual void zelscan_comment(const Position& at, std::string_view text, CommentScope scope,
+                                 std::int32_t first_line) {
+        (void)at, (void)text, (void)scope, (void)first_line;
+    }
+    /// After a NextStatement comment of this file, the next statement: the
+    /// lines `first_line` to `at.line`.
+    virtual void next_statement(const Position& at, std::int32_t first_line) {
+        (void)at, (void)first_line;
+    }
 };
 
 /// How a file is read, and what the command line defines: taken in when a
@@ -120,6 +145,8 @@ struct SourceFrame {
     char directory[PP_DIR_MAX + 1] = {};  ///< directory part with its separator, or empty
     std::string host_path;                ///< the file as the host opened it
     std::int32_t line = 0;                ///< physical lines read so far
+    bool statement_seen = false;          ///< a line with text other than comments was read
+    bool comment_pending = false;         ///< a zelscan comment awaits the next statement
 };
 
 /// One `-I` directory, ending in '\'; a heap block of its own.
@@ -147,6 +174,9 @@ struct Preprocessor {
     std::int16_t state = 0;              ///< 1 open, 0 closed
     SearchPath* search_paths = nullptr;  ///< in the order added
     std::uint32_t circular_pass = 0;     ///< generation of the circularity test
+    /// Every name a definition's text has named (only a macro so named
+    /// can be part of a cycle); made at the first such name.
+    HashTable* named_names = nullptr;
 };
 
 /// Opens `name` (upper-cased in place) and gives a new instance in `*out`.
@@ -162,7 +192,8 @@ void pp_apply_options(Preprocessor* pp, const PpOptions& options);
 
 /// Reads the next logical line, expanded, into `buffer` (at most size - 1
 /// characters). Returns PP_OK, PP_EOF, PP_UNKNOWN_DIRECTIVE,
-/// PP_LINE_FAILED or a message code.
+/// PP_LINE_FAILED or a message code. A line whose expansion does not fit
+/// is reported (-10134) and passed over.
 int pp_read_line(Preprocessor* pp, char* buffer, int size);
 
 /// The client's reader: the next non-blank line into `buffer` (at least

@@ -20,6 +20,19 @@ TEST_F(PpInterface, OpenMissingFile) {
     EXPECT_EQ(messages, Lines{"2 NOFILE.ZEL 0: Could not open file 'C:\\ZEL\\NOFILE.ZEL'"});
 }
 
+// The client learns of every file read (so that no report may replace
+// one): the main file and each include as the host opened it, and nothing
+// for an include that does not open.
+TEST_F(PpInterface, TellsTheSinkOfEveryFileItOpens) {
+    include_paths = {"INC"};
+    file("inc\\Deep.h", "Y\n");
+    file("Sub\\a.h", "#include <DEEP.H>\n");
+    open("#include \"SUB\\A.H\"\n#include \"sub\\a.h\"\nX\n#include \"NONE.H\"\n");
+    EXPECT_EQ(sink_.opened, Lines{"MAIN.ZEL"});
+    EXPECT_EQ(read_source(PP_KEEP_CASE), (Lines{"DEEP.H 1: Y", "DEEP.H 1: Y", "MAIN.ZEL 3: X"}));
+    EXPECT_EQ(sink_.opened, (Lines{"MAIN.ZEL", "Sub/a.h", "inc/Deep.h", "Sub/a.h", "inc/Deep.h"}));
+}
+
 TEST_F(PpInterface, PositionsOfTheMainFile) {
     file("C:\\ZEL\\MAIN.ZEL", "\n\n  x = 1\n");
     open_file("c:\\zel\\main.zel");
@@ -75,8 +88,6 @@ TEST_F(PpInterface, FailuresEndTheClientsReading) {
         {"A\n" + std::string(520, 'a') + "\n",
          {"MAIN.ZEL 1: A", "MAIN.ZEL 2: " + std::string(511, 'A'),
           "MAIN.ZEL 3: " + std::string(9, 'A')}},
-        {"#define M " + std::string(30, 'm') + "\nA\n" + std::string(490, 'a') + " M\nC\n",
-         {"MAIN.ZEL 2: A"}},
         // An undefined name in #undef is only a warning: reading goes on.
         {"A\n#undef NONE\nB\n", {"MAIN.ZEL 1: A", "MAIN.ZEL 3: B"}},
     };
@@ -84,6 +95,57 @@ TEST_F(PpInterface, FailuresEndTheClientsReading) {
         open(c.text);
         EXPECT_EQ(read_source(), c.lines) << c.text;
     }
+}
+
+// A line whose expansion passes 511 characters is an error at that line;
+// the line is dropped and reading goes on with the next one (also in an
+// included file, and through the budget of replacements). An #if
+// expression that does not fit keeps its own messages.
+TEST_F(PpInterface, LineTooLongAfterExpansionIsReportedAndReadingGoesOn) {
+    const std::string long_line = std::string(490, 'a') + " M";
+    file("INC.H", "I1\n" + long_line + "\nI3\n");
+    std::string doubling = "#define D0\n";
+    for (int i = 1; i <= 30; ++i)
+        doubling += "#define D" + std::to_string(i) + " D" + std::to_string(i - 1) + "##D" +
+                    std::to_string(i - 1) + "\n";
+    open("#define M " + std::string(30, '1') + "\nA\n" + long_line + "\nC\n#include \"INC.H\"\n" +
+         doubling + "D30\nE\n#if M" + std::string(490, '+') + "\n#endif\nF\n");
+    EXPECT_EQ(read_source(), (Lines{"MAIN.ZEL 2: A", "MAIN.ZEL 4: C", "INC.H 1: I1", "INC.H 3: I3",
+                                    "MAIN.ZEL 38: E", "MAIN.ZEL 41: F"}));
+    EXPECT_EQ(messages,
+              (Lines{
+                  "2 MAIN.ZEL 3: Line too long after macro expansion",
+                  "2 INC.H 2: Line too long after macro expansion",
+                  "2 MAIN.ZEL 37: Line too long after macro expansion",
+                  "2 MAIN.ZEL 39: " + ("Couldn't expand expression 'M" + std::string(490, '+'))
+                                          .substr(0, MESSAGE_TEXT_MAX),
+                  "2 MAIN.ZEL 39: Bad expression after #if",
+              }));
+    EXPECT_EQ(message_codes[0], PP_MSG_LINE_TOO_LONG);
+
+    // The lower reader passes the line over in the same way.
+    messages.clear();
+    open("#define M " + std::string(30, 'm') + "\n" + long_line + "\nB\n");
+    ReadResult r = read_lines();
+    EXPECT_EQ(r.lines, Lines{"B"});
+    EXPECT_EQ(r.status, PP_EOF);
+    EXPECT_EQ(messages, Lines{"2 MAIN.ZEL 2: Line too long after macro expansion"});
+}
+
+// A NUL byte reaches the client as PP_NUL, in a line and through a macro;
+// a message that quotes it shows the NUL itself. A last line ending in a
+// backslash is delivered without it, before the end of the input is seen.
+TEST_F(PpInterface, NulBytesAndALastContinuedLine) {
+    using namespace std::string_literals;
+    open("#define N 1\0 2\nX N\n#prag\0ma\n#if 1\nLAST \\\n"s);
+    EXPECT_EQ(read_source(), (Lines{"MAIN.ZEL 2: X 1\x1A 2", "MAIN.ZEL 5: LAST "}));
+    EXPECT_EQ(messages, (Lines{"client MAIN.ZEL 3: #prag\x1Ama",
+                               "3 MAIN.ZEL 5: Unexpected end of file - missing #endif"}));
+
+    messages.clear();
+    open("#include \"A\0B.H\"\n"s);
+    EXPECT_EQ(read_source(), Lines{});
+    EXPECT_EQ(messages, Lines{"2 MAIN.ZEL 1: Could not open file 'A\0B.H'"s});
 }
 
 TEST_F(PpInterface, Options) {

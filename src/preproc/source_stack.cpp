@@ -4,7 +4,11 @@
 // line. A read gives at most the room left: a longer physical line arrives
 // in pieces, each counted as a line. The comment state belongs to the
 // preprocessor, not to a frame, so a comment left open by an included file
-// goes on in the including one.
+// goes on in the including one. A NUL byte read becomes PP_NUL, so it
+// never ends a line early: its clients report it. A REM comment that begins
+// "zelscan:" is handed to the sink as it is cut, with what it covers; each
+// frame knows whether it has read a statement yet and whether such a
+// comment awaits its next one.
 #include "preproc/source_stack.h"
 
 #include <cstring>
@@ -21,9 +25,10 @@ bool is_blank_or_tab(char c) {
 }
 
 // Cuts the text at the first REM (any case) outside strings that starts
-// the text or follows a blank or a tab; returns the length of what stays.
-// Only quotes and R's matter; every other character is passed by one test.
-std::size_t cut_rem(char* text, std::size_t length) {
+// the text or follows a blank or a tab; returns the length of what stays,
+// and in `rem` where the REM stood (or null). Only quotes and R's matter;
+// every other character is passed by one test.
+std::size_t cut_rem(char* text, std::size_t length, char*& rem) {
     bool in_string = false;
     for (char* p = text; p < text + length; ++p) {
         if (*p != '"' && (*p | 0x20) != 'r')
@@ -37,6 +42,7 @@ std::size_t cut_rem(char* text, std::size_t length) {
         if ((p == text || is_blank_or_tab(p[-1])) && (p[1] == 'E' || p[1] == 'e') &&
             (p[2] == 'M' || p[2] == 'm')) {
             *p = '\0';
+            rem = p;
             return static_cast<std::size_t>(p - text);
         }
     }
@@ -93,19 +99,73 @@ bool remove_comments(Preprocessor* pp, char* buffer, char* scan) {
     }
 }
 
+bool has_text(const char* begin, const char* end) {
+    for (const char* p = begin; p < end; ++p)
+        if (!is_blank_or_tab(*p))
+            return true;
+    return false;
+}
+
+// A REM comment whose text is blanks and then "zelscan:" (any case) goes to
+// the sink with what it covers. Trap: inside a /* comment, even one opened
+// earlier on the same line, REM is no comment of its own and is passed over.
+void note_zelscan_comment(Preprocessor* pp, SourceFrame& frame, const char* text, const char* rem,
+                          const char* end, bool continued, std::int32_t first_line) {
+    const char* p = rem + 3;
+    if (p >= end || !is_blank_or_tab(*p))
+        return;
+    while (p < end && is_blank_or_tab(*p))
+        ++p;
+    constexpr const char* PREFIX = "zelscan:";
+    for (int i = 0; PREFIX[i] != '\0'; ++i)
+        if (p + i >= end || (p[i] | 0x20) != PREFIX[i])
+            return;
+    if (std::string_view(text, static_cast<std::size_t>(rem - text)).find("/*") !=
+        std::string_view::npos)
+        return;
+    CommentScope scope = CommentScope::Line;
+    if (!continued && !has_text(text, rem)) {
+        scope = frame.statement_seen ? CommentScope::NextStatement : CommentScope::File;
+        frame.comment_pending = frame.comment_pending || scope == CommentScope::NextStatement;
+    }
+    pp->sink->zelscan_comment(pp_position(pp),
+                              std::string_view(p, static_cast<std::size_t>(end - p)), scope,
+                              scope == CommentScope::Line ? first_line : frame.line);
+}
+
+// A logical line of `end` characters was read: when it holds a statement,
+// the current file has seen one, and a zelscan comment waiting for its next
+// statement learns which lines that statement spans.
+void note_statement(Preprocessor* pp, const char* buffer, std::size_t end,
+                    std::int32_t first_line) {
+    SourceFrame& at = pp->frames[pp->current];
+    if ((!at.statement_seen || at.comment_pending) && has_text(buffer, buffer + end)) {
+        at.statement_seen = true;
+        if (at.comment_pending) {
+            at.comment_pending = false;
+            if (pp->sink != nullptr)
+                pp->sink->next_statement(pp_position(pp), first_line);
+        }
+    }
+}
+
 }  // namespace
 
 // Rule: read, count, cut REM, remove comments, then continue at a final
 // backslash (blanks after it allowed). Traps: the end of an included file
 // resumes the including file with the same write position, so a continued
-// line goes on there; after the end of frame 0 nothing is read again; a
-// file that could not be closed is popped all the same.
+// line goes on there; a continued line that the end of the whole input
+// ends is delivered as it stands, and the end comes at the next read;
+// after the end of frame 0 nothing is read again; a file that could not be
+// closed is popped all the same.
 int pp_read_physical_line(Preprocessor* pp, char* buffer) {
     if (pp->input_ended) {
         buffer[0] = '\0';
         return PP_EOF;
     }
     int write = 0;
+    bool continued = false;
+    std::int32_t first_line = 0;  // of the logical line, for zelscan comments
     buffer[0] = '\0';
     for (;;) {
         SourceFrame& frame = pp->frames[pp->current];
@@ -126,6 +186,11 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
                 --pp->current;
                 continue;
             }
+            if (continued) {
+                // The backslash is gone; the text before it stays.
+                note_statement(pp, buffer, static_cast<std::size_t>(write), first_line);
+                return PP_OK;
+            }
             pp->input_ended = true;
             buffer[0] = '\0';
             if (pp->in_comment)
@@ -134,12 +199,22 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
                 pp_report(pp, PP_MSG_UNEXPECTED_EOF, "#endif");
             return PP_EOF;
         }
+        for (char* nul = static_cast<char*>(std::memchr(text, '\0', length)); nul != nullptr;
+             nul = static_cast<char*>(std::memchr(nul, '\0', length - (nul - text))))
+            *nul = PP_NUL;
         if (length > 0 && text[length - 1] == '\n')
             text[--length] = '\0';
         ++frame.line;
+        if (write == 0)
+            first_line = frame.line;
 
-        if (!pp->c_quotes)
-            length = cut_rem(text, length);
+        if (!pp->c_quotes) {
+            char* rem = nullptr;
+            const std::size_t full = length;
+            length = cut_rem(text, length, rem);
+            if (rem != nullptr && !pp->in_comment && pp->sink != nullptr)
+                note_zelscan_comment(pp, frame, text, rem, text + full, write > 0, first_line);
+        }
         // The end of the whole buffer: measured again only after a comment
         // was taken out, since that may have edited any part of it.
         std::size_t end = static_cast<std::size_t>(write) + length;
@@ -152,8 +227,10 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
         if (end > 0 && buffer[end - 1] == '\\') {
             write = static_cast<int>(end - 1);
             buffer[write] = '\0';
+            continued = true;
             continue;
         }
+        note_statement(pp, buffer, end, first_line);
         return PP_OK;
     }
 }
@@ -176,6 +253,7 @@ int pp_open_include(Preprocessor* pp, char* name, bool angle_form) {
         file = pp->host->open_read(std::string(s->text) + file_name);
     if (file == nullptr)
         return pp_report(pp, PP_MSG_CANNOT_OPEN, name);
+    pp->sink->file_opened(*file);
 
     SourceFrame& frame = pp->frames[++pp->current];
     frame.host_path = file->host_path();
@@ -183,6 +261,8 @@ int pp_open_include(Preprocessor* pp, char* name, bool angle_form) {
     txt_copy(frame.name, sizeof frame.name, file_name);
     txt_copy(frame.directory, sizeof frame.directory, directory);
     frame.line = 0;
+    frame.statement_seen = false;
+    frame.comment_pending = false;
     return PP_OK;
 }
 

@@ -1,12 +1,14 @@
 // The physical line reader and the source stack: comment removal, REM
 // cutting, continuation, line pieces at the 512-byte limit, line numbers,
-// the end of the input, and the search for included files.
+// NUL bytes, the end of the input, and the search for included files.
 #include "preproc/source_stack.h"
 
 #include "preproc/preproc_fixture.h"
 
 namespace zs::pp_test {
 namespace {
+
+using namespace std::string_literals;
 
 class SourceStack : public PpTest {
   protected:
@@ -45,7 +47,14 @@ TEST_F(SourceStack, CommentsRemEndsAndContinuation) {
         {"A /* c */ \\\nB /**/\\\nC\n", {"3: A   B  C"}},
         {"P \"/*\" \\\nQ REM \\\nR\n", {"2: P \"/*\" Q ", "3: R"}},
         {"A\r\nB\x1A\nnot read\n", {"1: A", "2: B"}},
-        {"A\\\n", {}},
+        // A last line ending in a backslash is read without it.
+        {"A\\\n", {"1: A"}},
+        {"A \\\n\\", {"2: A "}},
+        // A NUL byte is carried as PP_NUL and ends nothing.
+        {"A\0B\\\n\0C /* \0 */\n"s,
+         {"2: A\x1A"
+          "B\x1A"
+          "C  "}},
         {"\n\n", {"1: ", "2: "}},
     };
     for (const Case& c : cases) {

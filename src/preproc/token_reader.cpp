@@ -1,8 +1,8 @@
 // Tokens are found by their first character; the reader measures the whole
 // token first and copies only what the limit allows, so a caller never
 // sees the rest of a long token as a token of its own. A parameter mark is
-// four bytes unless the text ends inside it: the reader never steps over
-// the terminating NUL.
+// four bytes (eight with a wide call level) unless the text ends inside
+// it: the reader never steps over the terminating NUL.
 #include "preproc/token_reader.h"
 
 #include <cstring>
@@ -84,6 +84,9 @@ PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, b
         end = start + 2;
         for (int i = 2; i < PARAM_MARK_SIZE && *end != '\0'; ++i)
             ++end;
+        if (end - start == PARAM_MARK_SIZE && start[3] == PARAM_WIDE)
+            for (int i = PARAM_MARK_SIZE; i < PARAM_WIDE_SIZE && *end != '\0'; ++i)
+                ++end;
     } else if (c == '#' && start[1] == '#') {
         kind = PP_TOKEN_PASTE;
         end = start + 2;

@@ -13,7 +13,7 @@ enum PpToken : int {
     PP_TOKEN_TOO_LONG = -1,    ///< longer than the limit; cut
     PP_TOKEN_IDENT = 0,        ///< letter or '_', then letters, digits, '_'
     PP_TOKEN_STRING = 1,       ///< a string with both quotes
-    PP_TOKEN_PARAM = 2,        ///< parameter mark: two PARAM_MARK bytes and two more
+    PP_TOKEN_PARAM = 2,        ///< parameter mark: two PARAM_MARK bytes and two (or six) more
     PP_TOKEN_NUMBER = 3,       ///< decimal, 0-octal or 0x-hexadecimal digits
     PP_TOKEN_PASTE = 4,        ///< "##"
     PP_TOKEN_SPACE = 5,        ///< a run of white space
@@ -25,6 +25,11 @@ enum PpToken : int {
 inline constexpr char PARAM_MARK = 0x03;
 /// Bytes in a parameter mark.
 inline constexpr int PARAM_MARK_SIZE = 4;
+/// As the fourth byte of a mark: the call level follows in four more bytes
+/// (a level that one byte cannot carry, see macro_expand.h).
+inline constexpr char PARAM_WIDE = 0x04;
+/// Bytes in a mark of a wide call level.
+inline constexpr int PARAM_WIDE_SIZE = 8;
 /// The limit with which names and #if numbers are read.
 inline constexpr int PP_NAME_LIMIT = 32;
 

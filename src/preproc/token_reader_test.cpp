@@ -85,6 +85,16 @@ TEST(TokenReader, SplitsTextsIntoKinds) {
            "0\x03"},
           {PP_TOKEN_NUMBER, "1"}}},
         {"\x03x", false, false, {{PP_TOKEN_OTHER, "\x03"}, {PP_TOKEN_IDENT, "x"}}},
+        // A wide call level: four more bytes after PARAM_WIDE.
+        {"\x03\x03"
+         "1\x04\x80\x80\x82\x81"
+         "1",
+         false,
+         false,
+         {{PP_TOKEN_PARAM,
+           "\x03\x03"
+           "1\x04\x80\x80\x82\x81"},
+          {PP_TOKEN_NUMBER, "1"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(split(c.text, c.compact, c.c_quotes), c.tokens) << "text: " << c.text;
@@ -125,6 +135,13 @@ TEST(TokenReader, EndOfTextAndCutMarksStayInsideTheText) {
     EXPECT_EQ(std::string(buffer),
               "\x03\x03"
               "5");
+
+    const char wide[] =
+        "\x03\x03"
+        "5\x04\x80";
+    p = wide;
+    EXPECT_EQ(pp_scan_token(p, buffer, 7, false, false), PP_TOKEN_PARAM);
+    EXPECT_EQ(p, wide + 5);
 }
 
 // Expansion copies a plain character without reading a token, so the

@@ -6,7 +6,8 @@
 // stay level with page 0.
 //
 // Output is collected per page in a buffer and handed to the host in large
-// chunks; the page files stay open until `rpt_listing_close`.
+// chunks; the page files stay open until `Listing::close`, which checks
+// that each was written whole.
 #include "reports/calling_structure.h"
 
 #include <array>
@@ -60,22 +61,29 @@ std::uint8_t* Listing::level_state(std::int32_t k) {
     return &levels_[static_cast<std::size_t>(k)];
 }
 
-std::string Listing::page_name(int page) const {
-    std::string name = base_name_;
+std::string rpt_page_name(const std::string& base_name, int page) {
+    std::string name = base_name;
     name += ".P";
     name += static_cast<char>('0' + page / 10);
     name += static_cast<char>('0' + page % 10);
     return name;
 }
 
+std::string Listing::page_name(int page) const {
+    return rpt_page_name(base_name_, page);
+}
+
 void Listing::flush_page(Page& page) {
     if (page.file != nullptr && !page.buffer.empty()) {
-        page.file->write(page.buffer);
+        if (!page.failed && !page.file->write(page.buffer))
+            page.failed = true;
         page.buffer.clear();
     }
 }
 
 void Listing::append_to_page(Page& page, std::string_view bytes) {
+    if (page.failed)
+        return;
     page.buffer.append(bytes);
     if (page.buffer.size() >= PAGE_FLUSH_SIZE)
         flush_page(page);
@@ -92,6 +100,7 @@ bool Listing::open_page(int page) {
         return false;
     }
     target.buffer.clear();
+    target.failed = false;
     target.buffer.reserve(PAGE_FLUSH_SIZE + LISTING_LINE_SIZE);
     const std::string newlines(PAGE_FLUSH_SIZE, '\n');
     for (std::uint64_t left = line_count_; left > 0;) {
@@ -125,6 +134,7 @@ void Listing::reset(const std::string& base_name) {
         Page& target = pages_[static_cast<std::size_t>(page)];
         target.file.reset();
         target.buffer.clear();
+        target.failed = false;
         host_.delete_file(page_name(page));
     }
 }
@@ -216,12 +226,15 @@ void Listing::line(const Procedure* procedure, std::int32_t depth, bool recursiv
 }
 
 void Listing::close() {
-    for (Page& page : pages_) {
+    for (int number = 0; number < LISTING_MAX_PAGES; ++number) {
+        Page& page = pages_[static_cast<std::size_t>(number)];
         if (page.file == nullptr)
             continue;
         flush_page(page);
-        page.file->close();
+        const bool written = page.file->close() && !page.failed;
         page.file.reset();
+        if (!written)
+            diag_.report(MSG_CANNOT_WRITE, Position{}, page_name(number).c_str());
     }
 }
 

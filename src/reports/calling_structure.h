@@ -44,8 +44,13 @@ inline constexpr std::uint8_t BRANCH_MIDDLE = 2;  ///< a callee printed; more fo
 inline constexpr std::uint8_t BRANCH_LAST = 3;    ///< next callee is the last of several
 inline constexpr std::uint8_t BRANCH_ONLY = 4;    ///< next callee is the only one
 
+/// The name of page file `page` (0 to 15) of a listing named after `base_name`:
+/// BASE.P00 to BASE.P15.
+std::string rpt_page_name(const std::string& base_name, int page);
+
 /// The listing of one run. Page files are buffered here and written out
-/// in large chunks; they stay open until `close`.
+/// in large chunks; they stay open until `close`, and each appears whole
+/// or not at all.
 class Listing : public WalkListener {
   public:
     /// Writes through `host`, reports error 1 to `diag`, and reads the
@@ -77,9 +82,11 @@ class Listing : public WalkListener {
     /// calling structure off.
     void line(const Procedure* procedure, std::int32_t depth, bool recursive);
 
-    /// Writes out the buffered lines and closes the page files. Call once
-    /// the walk is over (also when the listing was switched off on the
-    /// way); harmless when no page is open.
+    /// Writes out the buffered lines and closes the page files, each put in
+    /// place whole; a page that could not be written gives error 46 and is
+    /// left out. Call once the walk is over (also when the listing was
+    /// switched off on the way); harmless when no page is open. Pages not
+    /// closed (a fatal message unwinding) are dropped.
     void close();
 
     /// Lines written so far (never wraps).
@@ -89,6 +96,7 @@ class Listing : public WalkListener {
     struct Page {
         std::unique_ptr<OutputFile> file;
         std::string buffer;
+        bool failed = false;  // a write failed: the rest is not written
     };
 
     std::uint8_t* level_state(std::int32_t k);

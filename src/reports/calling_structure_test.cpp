@@ -199,6 +199,19 @@ TEST_F(CallingStructure, PageThatCannotBeOpenedEndsTheListing) {
     EXPECT_EQ(page(0).find("B:"), std::string::npos);
 }
 
+// A page that cannot be written is left out whole (no cut page under its
+// name) and gives error 46; the pages written whole stay.
+TEST_F(CallingStructure, PageThatCannotBeWrittenIsLeftOutWithError46) {
+    settings.print_columns = 11;
+    fake.fail_write.insert("PROG.P01");
+    listing.walk_root(proc("MAIN:"));
+    listing.walk_callee(proc("A:"), 1, false, true);
+    listing.close();
+    EXPECT_EQ(fake.out, "Error: Could not write file 'PROG.P01'\n");
+    EXPECT_EQ(diag.error_count, 1u);
+    EXPECT_EQ(fake.file_names(), (std::vector<std::string>{"PROG.P00", "PROG.P02"}));
+}
+
 // The walk tells the listing of each line: MAIN: calls A: and itself; A:
 // calls MAIN: and B:. The calls back into MAIN: are drawn in brackets and
 // not followed. The pages are named after the first input file.

@@ -49,11 +49,16 @@ void append_entry(std::string& text, SourceFile& entry) {
 
 }  // namespace
 
-void rpt_ordered_bld(Program& program, const ReportBaseNames& base_names, std::size_t input_index,
-                     const std::string& input_name) {
-    std::string file_name = program.settings.output_bld_files[input_index];
+std::string rpt_bld_name(const Settings& settings, std::size_t input_index) {
+    std::string file_name = settings.output_bld_files[input_index];
     txt_upper(file_name);
     txt_default_extension(file_name, "BLD", BLD_NAME_LIMIT);
+    return file_name;
+}
+
+void rpt_ordered_bld(Program& program, const ReportBaseNames& base_names, std::size_t input_index,
+                     const std::string& input_name) {
+    const std::string file_name = rpt_bld_name(program.settings, input_index);
     std::unique_ptr<OutputFile> file = program.host.open_write(file_name);
     if (file == nullptr) {
         program.diag.report(MSG_CANNOT_OPEN, Position{}, file_name.c_str());
@@ -64,17 +69,19 @@ void rpt_ordered_bld(Program& program, const ReportBaseNames& base_names, std::s
     const ReportStamp stamp = rpt_stamp(program.host);
     text += "\n\n! Routines ordered from input file '" + input_name +
             "'\n! Produced by ZELSCAN at " + stamp.time + " on " + stamp.date + "\n\n";
+    bool written = true;
     for (SourceFile* entry = program.sources.first; entry != nullptr; entry = entry->next) {
         if (entry->list_index != input_index)
             continue;
         append_entry(text, *entry);
         if (text.size() >= BLD_FLUSH_SIZE) {
-            file->write(text);
+            written = file->write(text) && written;
             text.clear();
         }
     }
-    file->write(text);
-    file->close();
+    written = file->write(text) && written;
+    if (!file->close() || !written)
+        program.diag.report(MSG_CANNOT_WRITE, Position{}, file_name.c_str());
 }
 
 }  // namespace zs

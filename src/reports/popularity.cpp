@@ -8,7 +8,10 @@
 #include "reports/popularity.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -110,7 +113,9 @@ void rpt_reports(Program& program, const ReportBaseNames& base_names) {
     add_order_entries(program);
     sort_by_order_count(program.sources);
     for (std::size_t i = 0; i < settings.input_files.size(); ++i) {
-        const std::string input_name = rpt_input_name(settings, i);
+        // Named as it was read, in the input format in force then.
+        const std::string& read_as = i < 2 ? program.sources.input_names[i] : std::string();
+        const std::string input_name = read_as.empty() ? rpt_input_name(settings, i) : read_as;
         if (settings.popularity_listing)
             rpt_popularity(program, base_names, i, input_name);
         if (i < settings.output_bld_files.size())
@@ -134,6 +139,7 @@ void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::si
     std::string text = "Popularity listing for routines given in input file '" + input_name +
                        "'\nProduced by ZELSCAN at " + stamp.time + " on " + stamp.date +
                        "\n\n  Routine:     Used:    File Name:\n\n";
+    bool written = true;
     for (const SourceFile* entry = program.sources.first; entry != nullptr; entry = entry->next) {
         const Procedure* procedure = entry->first_procedure;
         if (entry->list_index != input_index || procedure == nullptr)
@@ -148,21 +154,42 @@ void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::si
             text += procedure->file->text;
         text += '\n';
         if (text.size() >= REPORT_FLUSH_SIZE) {
-            file->write(text);
+            written = file->write(text) && written;
             text.clear();
         }
     }
-    file->write(text);
-    file->close();
+    written = file->write(text) && written;
+    if (!file->close() || !written)
+        program.diag.report(MSG_CANNOT_WRITE, Position{}, file_name.c_str());
 }
 
+// Rule: SOURCE_DATE_EPOCH counts only as a whole non-negative decimal
+// number; anything else leaves the clock in force.
 ReportStamp rpt_stamp(Host& host) {
-    const DateTime now = host.now();
+    DateTime now = host.now();
+    if (const std::optional<std::string> epoch = host.get_env("SOURCE_DATE_EPOCH")) {
+        std::int64_t seconds = 0;
+        const char* end = epoch->data() + epoch->size();
+        auto [rest, error] = std::from_chars(epoch->data(), end, seconds);
+        if (!epoch->empty() && error == std::errc() && rest == end && seconds >= 0)
+            now = rpt_utc_time(seconds);
+    }
     char date[32];
     char time[16];
     std::snprintf(date, sizeof date, "%2.2d/%2.2d/%d", now.day, now.month, now.year);
     std::snprintf(time, sizeof time, "%2.2d:%2.2d", now.hour, now.minute);
     return {date, time};
+}
+
+DateTime rpt_utc_time(std::int64_t seconds) {
+    using namespace std::chrono;
+    const sys_seconds at{std::chrono::seconds(seconds)};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    const hh_mm_ss<std::chrono::seconds> time{at - day};
+    return {static_cast<int>(static_cast<unsigned>(date.day())),
+            static_cast<int>(static_cast<unsigned>(date.month())), static_cast<int>(date.year()),
+            static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count())};
 }
 
 }  // namespace zs

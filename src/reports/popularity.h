@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace zs {
 
 class Host;
+struct DateTime;
 class Program;
 struct Settings;
 
@@ -35,12 +37,18 @@ struct ReportStamp {
 void rpt_reports(Program& program, const ReportBaseNames& base_names);
 
 /// Writes BASE.POP for input file `input_index`, whose name with its default
-/// extension is `input_name`; error 1 if it cannot be opened.
+/// extension is `input_name`; error 1 if it cannot be opened, 46 if it
+/// cannot be written.
 void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::size_t input_index,
                     const std::string& input_name);
 
-/// The local date and time from the host clock, formatted.
+/// The local date and time from the host clock, formatted; when the
+/// environment sets SOURCE_DATE_EPOCH (seconds since 1970, UTC) to a
+/// number, that time in UTC instead, so that reports can be reproduced.
 ReportStamp rpt_stamp(Host& host);
+
+/// The UTC date and time of `seconds` since 1970-01-01 00:00.
+DateTime rpt_utc_time(std::int64_t seconds);
 
 /// The name of input file `input_index` in upper case with the default
 /// extension of the input format (OLL, BLD, or ZEL/PPO for a module).

@@ -147,12 +147,80 @@ TEST_F(Popularity, ListingThatCannotBeOpenedLeavesTheBuildFile) {
     EXPECT_TRUE(fake.file_exists("OUT.BLD"));
 }
 
+// A report that cannot be written gives error 46 and leaves the old file
+// of its name as it was; the other report is still written.
+TEST_F(Popularity, ReportsThatCannotBeWrittenLeaveTheOldFiles) {
+    settings.popularity_listing = 1;
+    settings.output_bld_files = {"OUT"};
+    fake.add_file("PROG.POP", "old listing");
+    fake.fail_close.insert("PROG.POP");
+    source("A.ZEL", "ZEL", "A:", 1);
+    rpt_reports(program, base_names);
+    EXPECT_EQ(fake.out, "Error: Could not write file 'PROG.POP'\n");
+    EXPECT_EQ(fake.file_bytes("PROG.POP"), "old listing");
+    EXPECT_TRUE(fake.file_exists("OUT.BLD"));
+
+    ProgramState second(fake);
+    fake.out.clear();
+    mdl_create_name_arena(second.program);
+    second.settings.input_files = {"PROG"};
+    second.settings.output_bld_files = {"out"};
+    fake.fail_write.insert("OUT.BLD");
+    inp_add_source(second.program, 0, "ZEL", "A.ZEL", "");
+    rpt_reports(second.program, base_names);
+    EXPECT_EQ(fake.out, "Error: Could not write file 'OUT.BLD'\n");
+    EXPECT_EQ(second.diag.error_count, 1u);
+}
+
+// The listing names each input as it was read (a flag line of the first
+// list may switch the second to another format), not by the format in
+// force at the end.
+TEST_F(Popularity, ListingNamesTheInputAsItWasRead) {
+    settings.popularity_listing = 1;
+    settings.input_format = INPUT_BLD;
+    program.sources.input_names[0] = "PROG.OLL";
+    source("A.ZEL", "ZEL", "A:", 1);
+    rpt_reports(program, base_names);
+    EXPECT_EQ(fake.file_bytes("PROG.POP").value_or("").substr(0, 63),
+              "Popularity listing for routines given in input file 'PROG.OLL'\n");
+}
+
 TEST(BaseNames, AreTheUpperCaseNamePartsOfTheInputsBeforeTheFirstDot) {
     Settings settings;
     settings.input_files = {"C:\\WORK\\proj.v2.oll", "D:other"};
     const ReportBaseNames names = rpt_base_names(settings);
     EXPECT_EQ(names[0], "PROJ");
     EXPECT_EQ(names[1], "OTHER");
+}
+
+}  // namespace
+}  // namespace zs
+
+namespace zs {
+namespace {
+
+TEST(ReportStamp, SourceDateEpochGivesThatTimeInUtc) {
+    FakeHost fake;
+    fake.clock = DateTime{1, 2, 2027, 9, 5};
+    const struct {
+        const char* epoch;  // null: unset
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {nullptr, "01/02/2027", "09:05"},      {"0", "01/01/1970", "00:00"},
+        {"951782400", "29/02/2000", "00:00"},  // a leap day
+        {"1798761599", "31/12/2026", "23:59"}, {"", "01/02/2027", "09:05"},
+        {"12x", "01/02/2027", "09:05"},        {"-5", "01/02/2027", "09:05"},
+        {" 5", "01/02/2027", "09:05"},
+    };
+    for (const auto& c : cases) {
+        fake.env.erase("SOURCE_DATE_EPOCH");
+        if (c.epoch != nullptr)
+            fake.env["SOURCE_DATE_EPOCH"] = c.epoch;
+        const ReportStamp stamp = rpt_stamp(fake);
+        EXPECT_EQ(stamp.date, c.date) << (c.epoch ? c.epoch : "unset");
+        EXPECT_EQ(stamp.time, c.time) << (c.epoch ? c.epoch : "unset");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// The outputs of the long options (see run_outputs.h).
+#include "driver/run_outputs.h"
+
+#include "driver/session.h"
+#include "platform/host.h"
+
+namespace zs {
+
+// A format into a file: written as it comes, closed at the end; a failed
+// write or close is remembered for the end of the run.
+class RunOutputs::FileOutput : public TextOutput {
+  public:
+    explicit FileOutput(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+    void write(std::string_view bytes) override { ok_ = file_->write(bytes) && ok_; }
+    bool close() { return file_->close() && ok_; }
+
+  private:
+    std::unique_ptr<OutputFile> file_;
+    bool ok_ = true;
+};
+
+class RunOutputs::ConsoleOutput : public TextOutput {
+  public:
+    explicit ConsoleOutput(Host& host) : host_(host) {}
+    void write(std::string_view bytes) override { host_.write_out(bytes); }
+
+  private:
+    Host& host_;
+};
+
+// The console and a format file, each given every finding.
+class RunOutputs::Tee : public FindingSink {
+  public:
+    Tee(FindingSink& first, FindingSink& second) : first_(first), second_(second) {}
+    void finding(const Finding& f) override {
+        first_.finding(f);
+        second_.finding(f);
+    }
+
+  private:
+    FindingSink& first_;
+    FindingSink& second_;
+};
+
+RunOutputs::RunOutputs(Session& session, const LongOptions& options)
+    : session_(session), options_(options) {}
+
+RunOutputs::~RunOutputs() = default;
+
+std::string RunOutputs::start() {
+    Session& s = session_;
+    for (int code : options_.ignored)
+        s.diag.suppressions().ignore(code);
+    if (!options_.graph_file.empty() || !options_.xref_file.empty())
+        xref_ = std::make_unique<XrefCollector>(s.host.current_folder());
+    previous_sink_ = s.diag.sink();
+    if (!options_.output_file.empty()) {
+        std::unique_ptr<OutputFile> file = s.host.open_write(options_.output_file);
+        if (file == nullptr)
+            return "Could not open file '" + options_.output_file + "'";
+        out_ = std::make_unique<FileOutput>(std::move(file));
+        format_ = fmt_new_sink(options_.format, *out_, s.host.current_folder());
+        if (previous_sink_ != nullptr) {
+            tee_ = std::make_unique<Tee>(*previous_sink_, *format_);
+            s.diag.set_sink(tee_.get());
+        } else {
+            s.diag.set_sink(format_.get());
+        }
+    } else if (options_.format != FindingFormat::Text) {
+        out_ = std::make_unique<ConsoleOutput>(s.host);
+        format_ = fmt_new_sink(options_.format, *out_, s.host.current_folder());
+        s.console.set_stream(ConsolePrinter::Stream::Err);
+        s.diag.set_sink(format_.get());
+    }
+    return {};
+}
+
+PassObserver* RunOutputs::observer() {
+    return xref_.get();
+}
+
+void RunOutputs::after_declarations() {
+    if (xref_ != nullptr)
+        xref_->take_declarations(session_.program.model, session_.settings);
+}
+
+void RunOutputs::after_walk() {
+    if (xref_ == nullptr)
+        return;
+    xref_->take_walk(session_.program.model);
+    if (!options_.graph_file.empty())
+        write_file(options_.graph_file, xref_dot(xref_->data()));
+    if (!options_.xref_file.empty())
+        write_file(options_.xref_file, xref_json(xref_->data()));
+}
+
+void RunOutputs::write_file(const std::string& path, const std::string& text) {
+    std::unique_ptr<OutputFile> file = session_.host.open_write(path);
+    if (file == nullptr) {
+        failures_ += "zelscan: Could not open file '" + path + "'\n";
+        return;
+    }
+    const bool written = file->write(text);
+    if (!file->close() || !written)
+        failures_ += "zelscan: Could not write file '" + path + "'\n";
+}
+
+int RunOutputs::finish(int status, bool fatal) {
+    if (format_ != nullptr)
+        format_->finish(fatal);
+    if (!options_.output_file.empty() && out_ != nullptr &&
+        !static_cast<FileOutput*>(out_.get())->close())
+        failures_ += "zelscan: Could not write file '" + options_.output_file + "'\n";
+    // The sinks go with this object; the session must not hand them more.
+    if (format_ != nullptr)
+        session_.diag.set_sink(previous_sink_);
+    if (failures_.empty())
+        return status;
+    session_.host.write_err(failures_);
+    return 2;
+}
+
+}  // namespace zs

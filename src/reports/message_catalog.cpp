@@ -1,0 +1,270 @@
+// The catalog of messages and their explanations (see message_catalog.h).
+#include "reports/message_catalog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "base/diagnostics.h"
+#include "base/message_code.h"
+#include "base/message_entry.h"
+#include "options/flag_parser.h"
+#include "preproc/preprocessor.h"
+
+namespace zs {
+
+namespace {
+
+std::vector<CatalogEntry> build_catalog() {
+    std::vector<CatalogEntry> entries;
+    for (const MessageEntry* table : {main_messages, cmd_messages, pp_messages}) {
+        const std::size_t first = entries.size();
+        for (const MessageEntry* row = table; row->code != 0; ++row)
+            entries.push_back({row->code, msg_code_text(row->code), row->severity, row->text});
+        // Code order within a table: ascending main codes, and the flag and
+        // preprocessor codes by their last digits.
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end(),
+                  [](const CatalogEntry& a, const CatalogEntry& b) {
+                      return a.code >= 0 ? a.code < b.code : a.code > b.code;
+                  });
+    }
+    return entries;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\n'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A field line: a capitalised word, a colon, then nothing or a blank and text.
+bool field_line(std::string_view line, std::string_view& name, std::string_view& rest) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0 || line[0] < 'A' || line[0] > 'Z')
+        return false;
+    for (std::size_t i = 1; i < colon; ++i)
+        if (line[i] < 'a' || line[i] > 'z')
+            return false;
+    name = line.substr(0, colon);
+    rest = line.substr(colon + 1);
+    if (!rest.empty() && rest[0] != ' ')
+        return false;
+    return true;
+}
+
+// Markdown table cells hold no '|' and no line breaks.
+std::string cell(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '|')
+            out += "\\|";
+        else if (c == '\n')
+            out += ' ';
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string indented(std::string_view lines, std::string_view indent) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= lines.size()) {
+        std::size_t end = lines.find('\n', start);
+        if (end == std::string_view::npos)
+            end = lines.size();
+        std::string_view line = lines.substr(start, end - start);
+        if (!line.empty()) {
+            out += indent;
+            out += line;
+        }
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+// A paragraph wrapped at 79 columns, `first` written before its first line.
+std::string wrapped(std::string_view first, std::string_view text) {
+    constexpr std::size_t WIDTH = 79;
+    std::string out(first);
+    std::size_t column = out.size();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty())
+            continue;
+        if (column > 0 && column + 1 + word.size() > WIDTH) {
+            out += '\n';
+            column = 0;
+        } else if (column > 0) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+    }
+    return out + "\n";
+}
+
+}  // namespace
+
+std::vector<CatalogEntry> msg_catalog() {
+    return build_catalog();
+}
+
+std::optional<CatalogEntry> msg_catalog_find(int code) {
+    for (const MessageEntry* table : {main_messages, cmd_messages, pp_messages})
+        for (const MessageEntry* row = table; row->code != 0; ++row)
+            if (row->code == code)
+                return CatalogEntry{row->code, msg_code_text(row->code), row->severity, row->text};
+    return std::nullopt;
+}
+
+// Rule: a field runs from its "Name:" line to the next one; its lines after
+// the first lose their two-blank indent. Text fields become one line (the
+// renderers wrap them); examples keep their lines.
+std::optional<Explanation> msg_parse_explanation(std::string_view text) {
+    Explanation e;
+    std::string* field = nullptr;
+    bool seen_meaning = false, seen_why = false, seen_silence = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        std::string_view name, rest;
+        if (field_line(line, name, rest)) {
+            if (name == "Meaning")
+                field = &e.meaning, seen_meaning = true;
+            else if (name == "Why")
+                field = &e.why, seen_why = true;
+            else if (name == "Wrong")
+                field = &e.wrong;
+            else if (name == "Right")
+                field = &e.right;
+            else if (name == "Silence")
+                field = &e.silence, seen_silence = true;
+            else if (name == "Run")
+                field = &e.run;
+            else
+                return std::nullopt;
+            *field = std::string(trim(rest));
+            continue;
+        }
+        if (line.empty()) {
+            if (field != nullptr)
+                *field += '\n';
+            continue;
+        }
+        if (field == nullptr || line.substr(0, 2) != "  ")
+            return std::nullopt;
+        // Examples keep their lines; a text field is one paragraph.
+        const bool example = field == &e.wrong || field == &e.right;
+        if (!field->empty())
+            *field += example ? '\n' : ' ';
+        *field += line.substr(2);
+    }
+    if (!seen_meaning || !seen_why || !seen_silence || e.wrong.empty() != e.right.empty())
+        return std::nullopt;
+    for (std::string* f : {&e.meaning, &e.why, &e.wrong, &e.right, &e.silence, &e.run})
+        *f = std::string(trim(*f));
+    return e;
+}
+
+std::optional<Explanation> msg_explanation(std::string_view code_text) {
+    for (const EmbeddedExplanation* row = embedded_explanations; row->code != nullptr; ++row)
+        if (code_text == row->code)
+            return msg_parse_explanation(row->text);
+    return std::nullopt;
+}
+
+const char* msg_severity_word(std::uint16_t severity) {
+    switch (severity) {
+        case SEVERITY_WARNING:
+            return "warning";
+        case SEVERITY_ERROR:
+            return "error";
+        default:
+            return "fatal";
+    }
+}
+
+std::string msg_display_text(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        out += *p;
+        if (p[0] == '%' && p[1] == '%')
+            ++p;
+    }
+    return out;
+}
+
+std::string msg_render_list() {
+    std::string out;
+    for (const CatalogEntry& e : msg_catalog()) {
+        char head[32];
+        std::snprintf(head, sizeof head, "%-7s%-8s", e.code_text.c_str(),
+                      msg_severity_word(e.severity));
+        out += head;
+        out += msg_display_text(e.text);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string msg_render_list_json() {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const CatalogEntry& e : msg_catalog())
+        list.push_back({{"code", e.code_text},
+                        {"severity", msg_severity_word(e.severity)},
+                        {"text", msg_display_text(e.text)}});
+    return list.dump(2) + "\n";
+}
+
+std::string msg_render_explain(const CatalogEntry& entry, const Explanation& x) {
+    std::string out = entry.code_text + " (" + msg_severity_word(entry.severity) +
+                      "): " + msg_display_text(entry.text) + "\n\n";
+    out += wrapped("", x.meaning) + "\n" + wrapped("Why it matters:", x.why);
+    if (!x.wrong.empty()) {
+        out += "\nWrong:\n" + indented(x.wrong, "    ");
+        out += "Right:\n" + indented(x.right, "    ");
+    }
+    out += "\n" + wrapped("To silence it:", x.silence);
+    return out;
+}
+
+std::string msg_render_markdown() {
+    const struct {
+        MessageTable table;
+        const char* title;
+    } sections[] = {
+        {MessageTable::Main, "Main messages"},
+        {MessageTable::Flags, "Flag messages (all unpositioned)"},
+        {MessageTable::Preprocessor, "Preprocessor messages"},
+    };
+    const std::vector<CatalogEntry> catalog = msg_catalog();
+    std::string out;
+    for (const auto& section : sections) {
+        out += std::string(out.empty() ? "" : "\n") + section.title + ":\n\n";
+        out += "| Code | Severity | Text | Meaning |\n|---|---|---|---|\n";
+        for (const CatalogEntry& e : catalog) {
+            if (msg_table_of(e.code) != section.table)
+                continue;
+            const std::optional<Explanation> x = msg_explanation(e.code_text);
+            out += "| " + e.code_text + " | " + msg_severity_word(e.severity) + " | `" +
+                   cell(msg_display_text(e.text)) + "` | " + (x ? cell(x->meaning) : "") + " |\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace zs

@@ -1,0 +1,62 @@
+// The report targets against the files read. The host names each file it
+// would replace and tells every file by an identity of its own, so a target
+// is caught however the two paths are spelt.
+#include "reports/report_targets.h"
+
+#include <unordered_set>
+
+#include "base/diagnostics.h"
+#include "base/message_codes.h"
+#include "model/program.h"
+#include "options/settings.h"
+#include "platform/host.h"
+#include "reports/calling_structure.h"
+#include "reports/ordered_build.h"
+
+namespace zs {
+
+std::vector<std::string> rpt_report_targets(const Program& program,
+                                            const ReportBaseNames& base_names) {
+    const Settings& settings = program.settings;
+    std::vector<std::string> targets;
+    if (settings.calling_structure != 0)
+        for (int page = 0; page < LISTING_MAX_PAGES; ++page)
+            targets.push_back(rpt_page_name(base_names[0], page));
+    const bool reports = settings.popularity_listing != 0 || !settings.output_bld_files.empty();
+    for (std::size_t i = 0; reports && i < settings.input_files.size() && i < base_names.size();
+         ++i) {
+        if (settings.popularity_listing != 0)
+            targets.push_back(base_names[i] + ".POP");
+        if (i < settings.output_bld_files.size())
+            targets.push_back(rpt_bld_name(settings, i));
+    }
+    return targets;
+}
+
+bool rpt_check_targets(Program& program, const ReportBaseNames& base_names) {
+    const std::vector<std::string> targets = rpt_report_targets(program, base_names);
+    if (targets.empty())
+        return true;
+    Host& host = program.host;
+    std::unordered_set<std::string> read;
+    for (const std::string& path : program.read_paths) {
+        std::string identity = host.file_identity(path);
+        if (!identity.empty())
+            read.insert(std::move(identity));
+    }
+    bool safe = true;
+    std::unordered_set<std::string> reported;
+    for (const std::string& target : targets) {
+        for (const std::string& replaced : host.write_targets(target)) {
+            if (read.count(host.file_identity(replaced)) == 0)
+                continue;
+            if (reported.insert(target).second)
+                program.diag.report(MSG_OUTPUT_IS_INPUT, Position{}, target.c_str());
+            safe = false;
+            break;
+        }
+    }
+    return safe;
+}
+
+}  // namespace zs
