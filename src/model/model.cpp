@@ -32,6 +32,9 @@ namespace zs {
 
 namespace {
 
+// Blocks of the procedure pool: a few hundred records each.
+constexpr std::uint16_t PROCEDURE_POOL_BLOCK = 60000;
+
 struct GlobalsOfName {
     std::vector<Variable*> variables;  // walk order
     std::size_t live_from = 0;         // all before it are discarded
@@ -240,9 +243,11 @@ Model::~Model() {
         Procedure* next = p->next;
         mdl_arena_free(p->locals_arena);
         mdl_arena_free(p->declarations_arena);
-        host.release(p);
+        if (p->pooled == 0)
+            host.release(p);
         p = next;
     }
+    mdl_arena_free(procedure_pool);
     LanguageExtension* e = extension_list;
     while (e != nullptr) {
         LanguageExtension* next = e->next;
@@ -335,7 +340,11 @@ InternedName* mdl_intern_name(Program& program, std::string_view text, std::stri
 Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedName* file,
                              std::int32_t line) {
     Host& host = program.host;
-    auto* procedure = static_cast<Procedure*>(host.allocate(sizeof(Procedure)));
+    Model& model = program.model;
+    if (model.procedure_pool == nullptr)
+        model.procedure_pool = mdl_arena_new(host, PROCEDURE_POOL_BLOCK, sizeof(Procedure) * 8);
+    auto* procedure =
+        static_cast<Procedure*>(mdl_arena_alloc(model.procedure_pool, sizeof(Procedure)));
     Arena* declarations = procedure != nullptr
                               ? mdl_arena_new(host, ARENA_BLOCK_SIZE, PROCEDURE_ARENA_ROOM)
                               : nullptr;
@@ -344,11 +353,11 @@ Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedNa
                         : nullptr;
     if (locals == nullptr) {
         mdl_arena_free(declarations);
-        host.release_if(procedure);
         program.diag.report(MSG_NO_MEMORY, program.here());
         return nullptr;
     }
     std::memset(procedure, 0, sizeof(Procedure));
+    procedure->pooled = 1;
     txt_copy(procedure->name, sizeof procedure->name, name);
     procedure->file = file;
     procedure->line = line;

@@ -106,6 +106,7 @@ struct Procedure {
     InternedName* header_file;  ///< file of the header: an included one if so
     std::uint32_t call_count;   ///< resolved calls of this procedure
     std::uint8_t reached;       ///< set by the call-tree walk
+    std::uint8_t pooled;        ///< carved from the model's pool (else a heap block of its own)
     Arena* locals_arena;
     Arena* declarations_arena;  ///< parameters, globals, call sites, global uses
     Variable* parameters;       ///< header order
@@ -146,6 +147,7 @@ class Model {
     Procedure* procedure_list = nullptr;          ///< newest first
     InternedName* interned_names = nullptr;       ///< newest first
     Arena* name_arena = nullptr;                  ///< holds every InternedName
+    Arena* procedure_pool = nullptr;              ///< holds the procedures made by the model
     LanguageExtension* extension_list = nullptr;  ///< newest first
     /// The lookup indexes, made on first use (so that a session is made
     /// without the heap, and running out of memory happens inside a run).
