@@ -73,7 +73,7 @@ void* mdl_arena_alloc(Arena* arena, std::uint16_t size) {
     return room;
 }
 
-void mdl_arena_reset(Arena* arena) {
+void mdl_arena_reset_blocks(Arena* arena) {
     if (arena == nullptr || arena->first_block == nullptr)
         return;
     ArenaBlock* first = arena->first_block;

@@ -71,6 +71,16 @@ void mdl_arena_free(Arena* arena);
 /// Gives up everything carved: the blocks after the first are released and
 /// the first is empty again, so an Arena filled and emptied over and over
 /// (the tokens of each line) takes no heap block once it has its first.
-void mdl_arena_reset(Arena* arena);
+void mdl_arena_reset_blocks(Arena* arena);
+inline void mdl_arena_reset(Arena* arena) {
+    // The common case inline: one block, which the reset leaves in place.
+    if (arena != nullptr && arena->first_block != nullptr && arena->first_block->next == nullptr &&
+        arena->previous_room == 0) {
+        arena->free_position = reinterpret_cast<char*>(arena->first_block + 1);
+        arena->block_end = arena->free_position + arena->first_room;
+        return;
+    }
+    mdl_arena_reset_blocks(arena);
+}
 
 }  // namespace zs

@@ -67,6 +67,7 @@ struct Scanner {
     Token* last = nullptr;
     bool open_child = false;
     int depth = 0;
+    const std::array<bool, 256>* name_chars = nullptr;  // of the mode and target
     std::int16_t levels[TOK_MAX_DEPTH + 1];
 };
 
@@ -147,7 +148,8 @@ char* end_line(char* position) {
     return true;
 }
 
-bool append_plain(Scanner& s, std::int16_t kind, std::uint16_t attribute) {
+[[gnu::always_inline]] inline bool append_plain(Scanner& s, std::int16_t kind,
+                                                std::uint16_t attribute) {
     return tok_append(s, kind, attribute, "", 0, false);
 }
 
@@ -224,7 +226,7 @@ const std::array<bool, 256>& name_chars(const Scanner& s) {
 // INT% is never one; the keyword table's hash of the name is taken on the
 // way.
 char* tok_scan_name(Scanner& s, char* start) {
-    const std::array<bool, 256>& chars = name_chars(s);
+    const std::array<bool, 256>& chars = *s.name_chars;
     char* p = start;
     std::uint32_t hash = txt_hash({});
     while (chars[static_cast<unsigned char>(*p)]) {
@@ -666,10 +668,13 @@ void tok_tokenize_line(Program& program, const Position& at, char* line, int mod
         }
     }
 
+    s.name_chars = &name_chars(s);
     char* p = line;
     while (*p != '\0') {
         const char c = *p;
-        if (is_blank(c)) {
+        if (is_upper(c)) {
+            p = tok_scan_name(s, p);
+        } else if (is_blank(c)) {
             do
                 ++p;
             while (is_space(*p));
@@ -677,8 +682,6 @@ void tok_tokenize_line(Program& program, const Position& at, char* line, int mod
             if (!tok_append(s, TOK_NAME, TYPE_REST, "...", 3, false))
                 return;
             p += 3;
-        } else if (is_upper(c)) {
-            p = tok_scan_name(s, p);
         } else if (c == '.' || is_digit(c)) {
             p = tok_scan_number(s, p);
         } else {
