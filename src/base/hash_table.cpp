@@ -195,20 +195,30 @@ void* txt_hash_find(const HashTable& table, std::string_view name) {
     return nullptr;
 }
 
+// The bucket is found once for the lookup and the insertion, and again
+// only when the table grows in between.
 int txt_hash_insert(HashTable& table, std::string_view name, void** data) {
-    if (void* found = txt_hash_find(table, name)) {
-        if (data != nullptr)
-            *data = found;
-        return 1;
+    unsigned b = txt_hash_bucket(table, name);
+    if (txt_hash_may_hold(table, name) && bucket_used(table, b)) {
+        HashLink& anchor = table.buckets[b];
+        for (HashLink* e = anchor.next; e != &anchor; e = e->next) {
+            if (name_equals(data_of(e), table.data_size, name)) {
+                if (data != nullptr)
+                    *data = data_of(e);
+                return 1;
+            }
+        }
     }
     if (table.free_entries.next == &table.free_entries && !add_block(table))
         return HASH_NO_MEMORY;
-    if (table.count >= table.bucket_count())
+    if (table.count >= table.bucket_count()) {
         grow(table);
+        b = txt_hash_bucket(table, name);
+    }
     HashLink* entry = table.free_entries.next;
     link_unlink(entry);
     ++table.count;
-    link_append(use_bucket(table, txt_hash_bucket(table, name)), entry);
+    link_append(use_bucket(table, b), entry);
     note_name(table, name);
     char* d = data_of(entry);
     std::memset(d, 0, table.data_size);
