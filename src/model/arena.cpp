@@ -24,6 +24,35 @@ Arena* mdl_arena_new(Host& host, std::uint16_t block_size, std::uint16_t first_r
     return arena;
 }
 
+namespace {
+
+// The first block of a placed Arena lies right behind its record.
+ArenaBlock* placed_block(Arena* arena) {
+    return reinterpret_cast<ArenaBlock*>(arena + 1);
+}
+
+}  // namespace
+
+Arena* mdl_arena_place(Host& host, void* memory, std::uint16_t block_size,
+                       std::uint16_t first_room) {
+    auto* arena = static_cast<Arena*>(memory);
+    std::memset(arena, 0, sizeof(Arena));
+    arena->host = &host;
+    arena->block_size = block_size;
+    arena->first_room = first_room == 0 || first_room > block_size ? block_size : first_room;
+    arena->placed = true;
+    ArenaBlock* block = placed_block(arena);
+    block->next = nullptr;
+    arena->first_block = block;
+    arena->last_block = block;
+    arena->free_position = reinterpret_cast<char*>(block + 1);
+    arena->block_end = arena->free_position + arena->first_room;
+    arena->next_room = arena->first_room >= block_size / 2
+                           ? block_size
+                           : static_cast<std::uint16_t>(arena->first_room * 2);
+    return arena;
+}
+
 // Takes a new block with room for at least `size` and makes its room the
 // current one. On failure nothing changes, so the current and previous room
 // stay usable.
@@ -97,13 +126,16 @@ void mdl_arena_free(Arena* arena) {
     if (arena == nullptr)
         return;
     Host& host = *arena->host;
+    const bool placed = arena->placed;
     ArenaBlock* block = arena->first_block;
     while (block != nullptr) {
         ArenaBlock* next = block->next;
-        host.release(block);
+        if (!placed || block != placed_block(arena))
+            host.release(block);
         block = next;
     }
-    host.release(arena);
+    if (!placed)
+        host.release(arena);
 }
 
 }  // namespace zs

@@ -42,12 +42,26 @@ struct Arena {
     std::uint16_t block_size;     ///< largest block and largest request
     std::uint16_t first_room;     ///< room of the first block
     std::uint16_t next_room;      ///< room of the next block taken
+    bool placed;                  ///< made by `mdl_arena_place`
 };
 
 /// A new empty Arena on the host's heap, or null when `block_size` is below
 /// 2 or the heap is exhausted. Its first block will have `first_room` bytes
 /// (0 or more than `block_size`: the block size). Reports nothing.
 Arena* mdl_arena_new(Host& host, std::uint16_t block_size, std::uint16_t first_room = 0);
+
+/// Bytes that `mdl_arena_place` takes: the record and a first block of
+/// `first_room` bytes.
+constexpr std::size_t mdl_arena_place_size(std::uint16_t first_room) {
+    return sizeof(Arena) + sizeof(ArenaBlock) + first_room;
+}
+
+/// An Arena made in `memory` (`mdl_arena_place_size(first_room)` bytes,
+/// aligned for pointers, owned by the caller) with its first block there too,
+/// so that a record that holds a few small ones needs no heap block for them.
+/// `mdl_arena_free` releases only the blocks taken after the first.
+Arena* mdl_arena_place(Host& host, void* memory, std::uint16_t block_size,
+                       std::uint16_t first_room);
 
 /// `size` bytes of room, or null when `size` is 0, exceeds the block size or
 /// no new block can be had (the Arena is then unchanged). Reports nothing.
@@ -65,7 +79,8 @@ inline void* mdl_arena_carve(Arena* arena, std::uint16_t size) {
     return mdl_arena_alloc(arena, size);
 }
 
-/// Releases every block and then the Arena itself; null is ignored.
+/// Releases every block and then the Arena itself (of a placed Arena, the
+/// blocks after the first); null is ignored.
 void mdl_arena_free(Arena* arena);
 
 /// Gives up everything carved: the blocks after the first are released and

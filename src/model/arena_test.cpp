@@ -167,5 +167,24 @@ TEST_F(ArenaTest, ResetKeepsOnlyTheFirstBlock) {
     EXPECT_EQ(fake.live_blocks(), 0);
 }
 
+// An Arena placed in memory of its caller carves its first block there and
+// takes heap blocks only beyond it; freeing releases only those.
+TEST_F(ArenaTest, APlacedArenaUsesItsOwnFirstBlock) {
+    alignas(Arena) char memory[mdl_arena_place_size(64)];
+    Arena* arena = mdl_arena_place(fake, memory, ARENA_BLOCK_SIZE, 64);
+    EXPECT_EQ(static_cast<void*>(arena), static_cast<void*>(memory));
+    char* first = static_cast<char*>(mdl_arena_alloc(arena, 40));
+    EXPECT_GE(first, memory);
+    EXPECT_LT(first, memory + sizeof memory);
+    EXPECT_NE(mdl_arena_alloc(arena, 24), nullptr);
+    EXPECT_EQ(fake.live_blocks(), 0) << "64 bytes fit the placed block";
+    char* second = static_cast<char*>(mdl_arena_alloc(arena, 100));
+    EXPECT_TRUE(second < memory || second >= memory + sizeof memory);
+    EXPECT_EQ(arena->block_end - room_of(arena->last_block), 128) << "twice the first room";
+    EXPECT_EQ(fake.live_blocks(), 1);
+    mdl_arena_free(arena);
+    EXPECT_EQ(fake.live_blocks(), 0);
+}
+
 }  // namespace
 }  // namespace zs

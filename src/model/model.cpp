@@ -43,7 +43,7 @@ struct GlobalsOfName {
 // Name -> record for the names of procedures, extensions and globals, which
 // are short: open addressing with the name in the slot, so that a lookup in a
 // table of many thousand names reads one slot (most lookups are of names
-// that are there: every call in every body). Kept at most three quarters
+// that are there: every call in every body). Kept at most seven eighths
 // full.
 template <typename Record>
 class ShortNameIndex {
@@ -67,7 +67,7 @@ class ShortNameIndex {
 
     // `name` is the record's own (at most NAME_ROOM characters).
     void assign(std::string_view name, Record* record) {
-        if ((count_ + 1) * 4 > slots_.size() * 3)
+        if ((count_ + 1) * 8 > slots_.size() * 7)
             grow();
         const std::uint32_t hash = txt_hash(name);
         const std::size_t mask = slots_.size() - 1;
@@ -122,6 +122,67 @@ class ShortNameIndex {
     std::size_t count_ = 0;
 };
 
+// An entry's key: its text, the NUL after it and its host path, which are
+// carved one after the other.
+std::string_view entry_key(const InternedName* n) {
+    return std::string_view(n->text, static_cast<std::size_t>(n->host_path - n->text) +
+                                         std::char_traits<char>::length(n->host_path));
+}
+
+// Key -> interned entry: open addressing over the entries themselves, with
+// the key's hash beside each (16 bytes a slot, at most seven eighths full),
+// since a run interns a name for every file it reads.
+class EntryIndex {
+  public:
+    InternedName* find(std::string_view key, std::uint32_t hash) const {
+        if (slots_.empty())
+            return nullptr;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.entry == nullptr)
+                return nullptr;
+            if (s.hash == hash && entry_key(s.entry) == key)
+                return s.entry;
+        }
+    }
+    // Of two entries of one key, the one added first is found.
+    void add(InternedName* entry, std::uint32_t hash) {
+        if ((count_ + 1) * 8 > slots_.size() * 7)
+            grow();
+        place(Slot{entry, hash});
+        ++count_;
+    }
+    void clear() {
+        slots_.clear();
+        count_ = 0;
+    }
+
+  private:
+    struct Slot {
+        InternedName* entry = nullptr;
+        std::uint32_t hash = 0;
+    };
+    void place(const Slot& slot) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].entry != nullptr)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        for (const Slot& s : old) {
+            if (s.entry != nullptr)
+                place(s);
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
 static_assert(PROC_NAME_SIZE - 1 <= ShortNameIndex<Procedure>::NAME_ROOM &&
               EXT_NAME_SIZE - 1 <= ShortNameIndex<LanguageExtension>::NAME_ROOM &&
               VAR_NAME_SIZE - 1 <= ShortNameIndex<GlobalsOfName>::NAME_ROOM);
@@ -133,7 +194,7 @@ struct ModelIndex {
     Procedure* procedures_head = nullptr;
     ShortNameIndex<LanguageExtension> extensions;
     LanguageExtension* extensions_head = nullptr;
-    std::unordered_map<std::string_view, InternedName*> names;
+    EntryIndex names;
     InternedName* names_head = nullptr;
     std::vector<GlobalsOfName> globals;             // one per name, first seen first
     ShortNameIndex<GlobalsOfName> globals_by_name;  // into `globals`
@@ -282,13 +343,6 @@ char* carve_text(char*& at, std::string_view text) {
     return copy;
 }
 
-// An entry's key: its text, the NUL after it and its host path, which are
-// carved one after the other.
-std::string_view entry_key(const InternedName* n) {
-    return std::string_view(n->text, static_cast<std::size_t>(n->host_path - n->text) +
-                                         std::char_traits<char>::length(n->host_path));
-}
-
 }  // namespace
 
 InternedName* mdl_intern_name(Program& program, std::string_view text, std::string_view host_path) {
@@ -299,10 +353,11 @@ InternedName* mdl_intern_name(Program& program, std::string_view text, std::stri
     Model& model = program.model;
     ModelIndex& index = model.index();
     if (model.interned_names != index.names_head) {
+        // A list replaced by hand: indexed anew from its front, so that of
+        // two entries of one key the newer is found, as a walk finds it.
         index.names.clear();
-        for (InternedName* n = model.interned_names; n != nullptr; n = n->next) {
-            index.names.try_emplace(entry_key(n), n);
-        }
+        for (InternedName* n = model.interned_names; n != nullptr; n = n->next)
+            index.names.add(n, txt_hash(entry_key(n)));
         index.names_head = model.interned_names;
     }
     // Both parts are at most INTERNED_NAME_MAX, so the key fits on the stack.
@@ -313,9 +368,9 @@ InternedName* mdl_intern_name(Program& program, std::string_view text, std::stri
     if (!host_path.empty())
         std::memcpy(key_bytes + text.size() + 1, host_path.data(), host_path.size());
     const std::string_view key(key_bytes, text.size() + 1 + host_path.size());
-    auto found = index.names.find(key);
-    if (found != index.names.end())
-        return found->second;
+    const std::uint32_t hash = txt_hash(key);
+    if (InternedName* found = index.names.find(key, hash))
+        return found;
 
     if (model.name_arena == nullptr)
         model.name_arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
@@ -332,30 +387,31 @@ InternedName* mdl_intern_name(Program& program, std::string_view text, std::stri
     entry->host_path = carve_text(at, host_path);
     entry->next = model.interned_names;
     model.interned_names = entry;
-    index.names.emplace(entry_key(entry), entry);
+    index.names.add(entry, hash);
     index.names_head = entry;
     return entry;
 }
 
+// The record and both its Arenas, each with its first block, are one piece
+// of the model's pool: most procedures need no heap block of their own.
 Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedName* file,
                              std::int32_t line) {
     Host& host = program.host;
     Model& model = program.model;
+    constexpr std::size_t placed = mdl_arena_place_size(PROCEDURE_ARENA_ROOM);
+    constexpr auto piece = static_cast<std::uint16_t>(sizeof(Procedure) + 2 * placed);
     if (model.procedure_pool == nullptr)
-        model.procedure_pool = mdl_arena_new(host, PROCEDURE_POOL_BLOCK, sizeof(Procedure) * 8);
-    auto* procedure =
-        static_cast<Procedure*>(mdl_arena_alloc(model.procedure_pool, sizeof(Procedure)));
-    Arena* declarations = procedure != nullptr
-                              ? mdl_arena_new(host, ARENA_BLOCK_SIZE, PROCEDURE_ARENA_ROOM)
-                              : nullptr;
-    Arena* locals = declarations != nullptr
-                        ? mdl_arena_new(host, ARENA_BLOCK_SIZE, PROCEDURE_ARENA_ROOM)
-                        : nullptr;
-    if (locals == nullptr) {
-        mdl_arena_free(declarations);
+        model.procedure_pool = mdl_arena_new(host, PROCEDURE_POOL_BLOCK, piece * 4);
+    auto* room = static_cast<char*>(mdl_arena_alloc(model.procedure_pool, piece));
+    if (room == nullptr) {
         program.diag.report(MSG_NO_MEMORY, program.here());
         return nullptr;
     }
+    auto* procedure = reinterpret_cast<Procedure*>(room);
+    Arena* declarations =
+        mdl_arena_place(host, room + sizeof(Procedure), ARENA_BLOCK_SIZE, PROCEDURE_ARENA_ROOM);
+    Arena* locals = mdl_arena_place(host, room + sizeof(Procedure) + placed, ARENA_BLOCK_SIZE,
+                                    PROCEDURE_ARENA_ROOM);
     std::memset(procedure, 0, sizeof(Procedure));
     procedure->pooled = 1;
     txt_copy(procedure->name, sizeof procedure->name, name);

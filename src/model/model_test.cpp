@@ -163,9 +163,9 @@ TEST_F(ModelTest, ExtensionLookupFollowsTheListFront) {
     EXPECT_EQ(mdl_find_extension(model, "MYEXT:"), nullptr) << "an emptied list is noticed";
 }
 
-// Every allocation of a new procedure (the pool of the records on the first
-// one, and its two Arenas) can fail; each failure is error 200, makes no
-// procedure, and nothing outlives the program.
+// Every allocation of a new procedure (the pool that holds the records and
+// their Arenas, on the first one) can fail; each failure is error 200, makes
+// no procedure, and nothing outlives the program.
 using ModelMemory = ProgramTest;
 
 TEST_F(ModelMemory, ExhaustedHeapIsFatal) {
@@ -173,17 +173,26 @@ TEST_F(ModelMemory, ExhaustedHeapIsFatal) {
     EXPECT_THROW(mdl_create_name_arena(program), FatalError);
     EXPECT_EQ(fake.out, "Error: Insufficent memory to continue\n\n");
     const long before = fake.live_blocks();
-    for (long n = 1; n <= 4; ++n) {
+    int failures = 0;
+    for (long n = 1;; ++n) {
         {
             ProgramState run(fake);
+            const long allocations = fake.allocations();
             fake.fail_allocation_at(n);
-            EXPECT_THROW(mdl_new_procedure(run.program, "A:", nullptr, 1), FatalError) << n;
-            EXPECT_EQ(run.program.model.procedure_list, nullptr);
+            try {
+                mdl_new_procedure(run.program, "A:", nullptr, 1);
+                EXPECT_LT(fake.allocations() - allocations, n) << "a failure with no message";
+                EXPECT_NE(run.program.model.procedure_list, nullptr);
+                break;
+            } catch (const FatalError&) {
+                ++failures;
+                EXPECT_EQ(run.program.model.procedure_list, nullptr) << n;
+            }
         }
         EXPECT_EQ(fake.live_blocks(), before) << n;
     }
-    ProgramState run(fake);
-    EXPECT_NE(mdl_new_procedure(run.program, "A:", nullptr, 1), nullptr);
+    fake.fail_allocation_at(0);
+    EXPECT_GE(failures, 2);
 }
 
 }  // namespace

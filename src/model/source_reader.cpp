@@ -104,7 +104,9 @@ SourceRecording::~SourceRecording() {
 bool SourceRecording::reserve(std::size_t more) {
     if (last_ != nullptr && last_->room - last_->used >= more)
         return true;
-    std::size_t room = next_room_ == 0 ? FIRST_ROOM : next_room_;
+    std::size_t room = last_ == nullptr                    ? FIRST_ROOM
+                       : last_->room >= BLOCK_ROOM_MAX / 2 ? BLOCK_ROOM_MAX
+                                                           : last_->room * 2;
     if (room < more)
         room = more;
     auto* block = static_cast<Block*>(host_.allocate(sizeof(Block) + room));
@@ -115,7 +117,6 @@ bool SourceRecording::reserve(std::size_t more) {
     block->room = room;
     (last_ == nullptr ? first_ : last_->next) = block;
     last_ = block;
-    next_room_ = room >= BLOCK_ROOM_MAX / 2 ? BLOCK_ROOM_MAX : room * 2;
     return true;
 }
 
@@ -141,14 +142,12 @@ bool SourceRecording::trim() {
             if (f.name < from || f.name >= from + b->used)
                 continue;
             f.name = whole->bytes() + base + (f.name - from);
-            f.path = whole->bytes() + base + (f.path - from);
         }
         Block* next = b->next;
         host_.release(b);
         b = next;
     }
     first_ = last_ = whole;
-    next_room_ = FIRST_ROOM;
     return true;
 }
 
@@ -159,7 +158,7 @@ std::uint32_t SourceRecording::file_number(const Position& at, bool& is_new) {
     auto same = [&](const File& f) {
         return f.name_size == at.file_name.size() && f.path_size == at.host_path.size() &&
                std::memcmp(f.name, at.file_name.data(), f.name_size) == 0 &&
-               std::memcmp(f.path, at.host_path.data(), f.path_size) == 0;
+               std::memcmp(f.path(), at.host_path.data(), f.path_size) == 0;
     };
     if (last_file_ != UINT32_MAX && same(files_[last_file_]))
         return last_file_;
@@ -201,12 +200,11 @@ bool SourceRecording::add(Kind kind, const Position& at, std::string_view text, 
         p = put_varint(p, file);
         if (is_new) {
             File f{};
-            f.name_size = static_cast<std::uint32_t>(at.file_name.size());
+            f.name_size = static_cast<std::uint16_t>(at.file_name.size());
             f.path_size = static_cast<std::uint32_t>(at.host_path.size());
             p = put_text(p, at.file_name);
             f.name = p - f.name_size;
             p = put_text(p, at.host_path);
-            f.path = p - f.path_size;
             files_.push_back(f);
         }
     }
@@ -267,7 +265,7 @@ bool SourceRecording::next(Cursor& cursor, Record& record) const {
     const File& f = files_[cursor.file];
     record.file = cursor.file;
     record.at = Position{std::string_view(f.name, f.name_size),
-                         std::string_view(f.path, f.path_size), cursor.line};
+                         std::string_view(f.path(), f.path_size), cursor.line};
     record.code = 0;
     record.severity = 0;
     if (is_message(record.kind)) {
@@ -292,33 +290,33 @@ void SourceRecordings::release(SourceRecording* recording) {
     host_.release(recording);
 }
 
-// The recording is owned from the call on, also when the map cannot take it
-// (an exhausted heap, which unwinds the run).
 void SourceRecordings::keep(SourceRecording* recording) {
-    SourceRecording** slot = nullptr;
-    try {
-        slot = &kept_[recording->source];
-    } catch (...) {
-        release(recording);
-        throw;
-    }
-    release(*slot);
-    *slot = recording;
+    SourceFile* file = recording->source;
+    release(take(file));
+    recording->kept_before = nullptr;
+    recording->kept_after = first_;
+    if (first_ != nullptr)
+        first_->kept_before = recording;
+    first_ = recording;
+    file->recording = recording;
 }
 
-SourceRecording* SourceRecordings::take(const SourceFile* file) {
-    auto found = kept_.find(file);
-    if (found == kept_.end())
+SourceRecording* SourceRecordings::take(SourceFile* file) {
+    SourceRecording* recording = file->recording;
+    if (recording == nullptr)
         return nullptr;
-    SourceRecording* recording = found->second;
-    kept_.erase(found);
+    file->recording = nullptr;
+    (recording->kept_before != nullptr ? recording->kept_before->kept_after : first_) =
+        recording->kept_after;
+    if (recording->kept_after != nullptr)
+        recording->kept_after->kept_before = recording->kept_before;
+    recording->kept_before = recording->kept_after = nullptr;
     return recording;
 }
 
 void SourceRecordings::clear() {
-    for (auto& [file, recording] : kept_)
-        release(recording);
-    kept_.clear();
+    while (first_ != nullptr)
+        release(take(first_->source));
 }
 
 SourceReader::SourceReader(Program& program) : program_(program) {}

@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/diagnostics.h"
@@ -109,7 +108,10 @@ class SourceRecording {
     }
 
     /// The entry the recording belongs to.
-    const SourceFile* source = nullptr;
+    SourceFile* source = nullptr;
+    /// Neighbours among the recordings kept.
+    SourceRecording* kept_before = nullptr;
+    SourceRecording* kept_after = nullptr;
     /// The file could not be opened (its messages are recorded).
     bool open_failed = false;
     /// Memory was wanting once the pass had stopped reading (to record the
@@ -136,17 +138,21 @@ class SourceRecording {
     Host& host_;
     Block* first_ = nullptr;
     Block* last_ = nullptr;
-    std::size_t next_room_ = 0;
     std::size_t size_ = 0;
     // The files that positions name, numbered in the order they are first
     // named. A file's texts are written into the stream with the first
     // record that names it; these are their places.
     struct File {
-        const char* name;
-        const char* path;
-        std::uint32_t name_size;
-        std::uint32_t path_size;
+        const char* name;  // the host path follows it, after the varint of its length
         InternedName* interned;
+        std::uint16_t name_size;
+        std::uint32_t path_size;
+        const char* path() const {
+            std::size_t length_bytes = 1;
+            for (std::uint32_t v = path_size; v >= 0x80; v >>= 7)
+                ++length_bytes;
+            return name + name_size + length_bytes;
+        }
     };
     // The first two (a file and a header it includes, mostly) are held in
     // the recording itself.
@@ -169,7 +175,7 @@ class SourceRecording {
         static constexpr std::size_t HELD = 2;
         File held_[HELD] = {};
         std::vector<File> more_;
-        std::size_t count_ = 0;
+        std::uint32_t count_ = 0;
     };
     Files files_;
     // The position of the last record written.
@@ -178,7 +184,7 @@ class SourceRecording {
 };
 
 /// The recordings of a run kept for the body pass, one per source list
-/// entry, each taken once.
+/// entry (which points at it), each taken once.
 class SourceRecordings {
   public:
     explicit SourceRecordings(Host& host) : host_(host) {}
@@ -194,13 +200,13 @@ class SourceRecordings {
     /// kept before for the same entry is released.
     void keep(SourceRecording* recording);
     /// Hands over the recording of `file` (the caller releases it), or null.
-    SourceRecording* take(const SourceFile* file);
+    SourceRecording* take(SourceFile* file);
     /// Releases every recording kept.
     void clear();
 
   private:
     Host& host_;
-    std::unordered_map<const SourceFile*, SourceRecording*> kept_;
+    SourceRecording* first_ = nullptr;
 };
 
 /// One pass's reading of one source file. While it reads through the
