@@ -113,8 +113,15 @@ struct WalkIndex {
     // procedure at depth d are walked. Never wraps.
     std::int32_t walk_depth = 0;
     std::vector<Procedure*> procedures;  // by number
-    std::vector<ProcInfo> info;          // by number
-    std::vector<const char*> names;      // by number
+    // The names of the procedures by number, side by side, for a listener
+    // that draws a line per call.
+    struct Name {
+        char text[PROC_NAME_SIZE];
+        std::uint8_t length;
+    };
+    std::vector<Name> procedure_names;
+    std::vector<ProcInfo> info;      // by number
+    std::vector<const char*> names;  // by number
     std::vector<std::uint32_t> declared_names;
     std::vector<std::uint32_t> use_names;
     std::vector<const GlobalUse*> uses;  // parallel to use_names
@@ -143,6 +150,10 @@ std::uint32_t procedure_number(WalkIndex& ix, Procedure* procedure) {
     if (n == ix.info.size()) {
         ix.info.emplace_back();
         ix.pending.push_back(n);
+        WalkIndex::Name& name = ix.procedure_names.emplace_back();
+        const std::size_t length = std::strlen(procedure->name);
+        std::memcpy(name.text, procedure->name, length);
+        name.length = static_cast<std::uint8_t>(length);
     }
     return n;
 }
@@ -206,6 +217,7 @@ void build_index(WalkIndex& ix, const Model& model) {
     }
     ix.procedures.reserve(procedures);
     ix.info.reserve(procedures);
+    ix.procedure_names.reserve(procedures);
     ix.declared_names.reserve(globals);
     ix.use_names.reserve(uses);
     ix.uses.reserve(uses);
@@ -297,9 +309,12 @@ void walk_from(Program& program, WalkIndex& ix, std::uint32_t number, std::int32
         const std::uint32_t k = top.next_callee++;
         const std::uint32_t callee = ix.callees[k];
         const bool recursive = ix.info[callee].on_path != 0;
-        if (listing && program.settings.calling_structure != 0)
-            listener->walk_callee(ix.procedures[callee], ix.walk_depth, recursive,
-                                  k + 1 == top.end_callee);
+        if (listing && program.settings.calling_structure != 0) {
+            const WalkIndex::Name& name = ix.procedure_names[callee];
+            listener->walk_named_callee(ix.procedures[callee],
+                                        std::string_view(name.text, name.length), ix.walk_depth,
+                                        recursive, k + 1 == top.end_callee);
+        }
         if (!recursive)
             enter(program, ix, callee, ix.callee_lines[k]);  // `top` is not used after this
     }
