@@ -174,6 +174,7 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
         unwind(pp, texts, level);
         return status;
     };
+    const std::array<bool, 256>& copied = pp_copied_chars(pp->compact);
     while (!texts.empty()) {
         const char*& in = texts.top().input;
         // Most of a line is punctuation that expansion leaves alone: it is
@@ -181,8 +182,7 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
         // kept whole unless compact, and a run of it copied a character at a
         // time is the same run (and fails the line exactly when the run as
         // one token would not fit).
-        while (written < room - 1 &&
-               (pp_is_plain_char(*in) || (!pp->compact && pp_is_token_space(*in))))
+        while (written < room - 1 && copied[static_cast<unsigned char>(*in)])
             output[written++] = *in++;
         output[written] = '\0';
         if (*in == '\0') {
