@@ -1,5 +1,6 @@
 # Tests that need no GoogleTest: the shell completions, driven in each shell
-# that is installed, and the lint of the man pages that were made.
+# that is installed, the lint of the man pages that were made, and the
+# message page read against the program's own --explain.
 
 find_program(ZS_BASH bash)
 find_program(ZS_ZSH zsh)
@@ -25,4 +26,9 @@ else()
 endif()
 if(ZS_MAN_PAGES)
   add_test(NAME man_pages_lint COMMAND sh ${zs_packaging_tests}/man_lint.sh ${ZS_MAN_PAGES})
+endif()
+if("${CMAKE_BINARY_DIR}/docs/zelscan-messages.7" IN_LIST ZS_MAN_PAGES)
+  add_test(NAME messages_page
+           COMMAND ${ZS_BASH} ${zs_packaging_tests}/messages_page_test.sh $<TARGET_FILE:zelscan>
+                   ${CMAKE_BINARY_DIR}/docs/zelscan-messages.7)
 endif()
