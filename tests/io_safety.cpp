@@ -147,9 +147,26 @@ Outcome run(const fs::path& dir, const std::vector<std::string>& argv,
     return o;
 }
 
+// The program as "nobody" may start it: the build tree may lie below a
+// folder only its owner can enter (a checkout in a private temporary
+// folder), so a copy in a folder of its own that anyone may enter serves.
+const std::string& zelscan_for_anyone() {
+    static const Scratch folder;
+    static const std::string copy = [] {
+        const fs::path to = folder.root / "zelscan";
+        std::error_code ec;
+        fs::copy_file(zelscan_path, to, fs::copy_options::overwrite_existing, ec);
+        fs::permissions(folder.root, fs::perms(0755), ec);
+        fs::permissions(to, fs::perms(0755), ec);
+        return ec ? zelscan_path : to.string();
+    }();
+    return copy;
+}
+
 Outcome zelscan(const Scratch& s, std::vector<std::string> args,
                 const std::function<void()>& setup = {}, bool unprivileged = false) {
-    args.insert(args.begin(), zelscan_path);
+    args.insert(args.begin(),
+                unprivileged && ::geteuid() == 0 ? zelscan_for_anyone() : zelscan_path);
     return run(s.root, args, setup, unprivileged);
 }
 

@@ -35,12 +35,16 @@ constexpr std::size_t CONSOLE_WRITE_UNITS = 8192;
 // A file is read in pieces of at most this size (ReadFile takes a DWORD).
 constexpr std::size_t READ_PIECE = std::size_t{1} << 30;
 // The attribute bits a directory search reports; the others (archive,
-// read-only, reparse point and the rest) are not DOS's to show.
-constexpr DWORD REPORTED_ATTRIBUTES =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-static_assert(FILE_ATTRIBUTE_HIDDEN == ATTR_HIDDEN && FILE_ATTRIBUTE_SYSTEM == ATTR_SYSTEM &&
+// reparse point and the rest) are not DOS's to show. Read-only is shown for
+// files only: on a folder the file system uses it for other ends.
+constexpr DWORD REPORTED_ATTRIBUTES = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                      FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+static_assert(FILE_ATTRIBUTE_READONLY == ATTR_READ_ONLY && FILE_ATTRIBUTE_HIDDEN == ATTR_HIDDEN &&
+                  FILE_ATTRIBUTE_SYSTEM == ATTR_SYSTEM &&
                   FILE_ATTRIBUTE_DIRECTORY == ATTR_DIRECTORY,
               "Windows keeps the DOS attribute bits");
+// Every sharing mode: the program's opens never lock out another's.
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // A path that does not start from the host's root: no drive, no leading
 // separator.
@@ -92,17 +96,59 @@ class Handle {
     HANDLE h_;
 };
 
-// Opens an existing disk file for reading: a directory, a device or a pipe
-// is no input file.
-HANDLE open_disk_file(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_DISK) {
+// True if an open handle is a regular file on disk, whose particulars it
+// gives: a device (NUL, CON, a port), a pipe or a directory is none.
+bool is_regular_file(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
+    return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// What tells a file from every other: its volume and its index there.
+std::string identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
+    const unsigned long long index =
+        (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(index);
+}
+
+// Opens an existing regular file for reading, with its particulars; none
+// for anything else. Opening a device or a pipe returns at once (only
+// reading one could wait), and it is closed unread.
+HANDLE open_disk_file(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h != INVALID_HANDLE_VALUE && !is_regular_file(h, info)) {
         CloseHandle(h);
         return INVALID_HANDLE_VALUE;
     }
     return h;
+}
+
+// What a path names, as a write or delete sees it: nothing, a regular file
+// (with its particulars), or something that is no file to replace (a
+// directory, a device, a path the file system refuses to open).
+enum class Found { Nothing, File, Other };
+
+Found examine(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+    // Attributes only: the file is not opened for its data, and a directory
+    // does not open without the backup flag.
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Found::Nothing
+                                                                              : Found::Other;
+    }
+    const bool regular = is_regular_file(h, info);
+    CloseHandle(h);
+    return regular ? Found::File : Found::Other;
+}
+
+// True if the file at `path` may be replaced or removed: a regular file
+// without the read-only attribute.
+bool may_replace(const std::wstring& path) {
+    BY_HANDLE_FILE_INFORMATION info;
+    return examine(path, info) == Found::File &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
 
 // The entry a path names, as the file system spells it; none if there is
@@ -134,11 +180,26 @@ bool write_all(HANDLE h, const char* data, std::size_t size) {
     return true;
 }
 
+// Writes bytes to a console as the UTF-16 characters of code page 437, in
+// pieces a console takes.
+bool write_console(HANDLE h, std::string_view bytes) {
+    const std::u16string units = plat_cp437_to_utf16(bytes);
+    for (std::size_t at = 0; at < units.size();) {
+        const std::size_t piece = std::min(units.size() - at, CONSOLE_WRITE_UNITS);
+        DWORD written = 0;
+        if (!WriteConsoleW(h, units.data() + at, static_cast<DWORD>(piece), &written, nullptr) ||
+            written == 0)
+            return false;
+        at += written;
+    }
+    return true;
+}
+
 // Reads a whole open file straight into `bytes`, sized from the file's size
 // (and grown should the file have grown); false on a read error.
-bool read_all(HANDLE h, std::string& bytes) {
-    LARGE_INTEGER size;
-    std::size_t hint = GetFileSizeEx(h, &size) ? static_cast<std::size_t>(size.QuadPart) : 0;
+bool read_all(HANDLE h, std::string& bytes, const BY_HANDLE_FILE_INFORMATION& info) {
+    const std::size_t hint = static_cast<std::size_t>(
+        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     std::size_t used = 0;
     bytes.resize(hint + 1);  // one over, so the end is seen without growing
     for (;;) {
@@ -157,12 +218,22 @@ bool read_all(HANDLE h, std::string& bytes) {
     }
 }
 
+// A file being written under a temporary name, moved over its target when
+// closed; dropped when destroyed unclosed.
 class WindowsOutputFile : public OutputFile {
   public:
-    WindowsOutputFile(WindowsHost& owner, HANDLE h) : owner_(owner), h_(h) {}
+    struct Place {
+        std::wstring target;     // where it is moved to, with the formed name
+        std::wstring variant;    // the file of the name in another letter case, or empty
+        std::wstring temporary;  // where it is written
+    };
+    WindowsOutputFile(WindowsHost& owner, Place place, HANDLE h)
+        : owner_(owner), place_(std::move(place)), h_(h) {}
     ~WindowsOutputFile() override {
-        if (h_ != INVALID_HANDLE_VALUE)
-            close();
+        if (h_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(h_);
+            DeleteFileW(place_.temporary.c_str());
+        }
     }
     bool write(std::string_view bytes) override {
         if (h_ == INVALID_HANDLE_VALUE || failed_)
@@ -176,10 +247,16 @@ class WindowsOutputFile : public OutputFile {
         if (h_ == INVALID_HANDLE_VALUE)
             return false;
         drain();
-        const bool ok = !failed_ && CloseHandle(h_);
+        bool ok = !failed_;
+        if (!CloseHandle(h_))
+            ok = false;
         h_ = INVALID_HANDLE_VALUE;
+        if (!ok || !put_in_place()) {
+            DeleteFileW(place_.temporary.c_str());
+            return false;
+        }
         owner_.forget_texts();
-        return ok;
+        return true;
     }
 
   private:
@@ -188,12 +265,55 @@ class WindowsOutputFile : public OutputFile {
             failed_ = true;
         buffer_.clear();
     }
+    // A file replaced in place keeps its old spelling on some file systems
+    // (Wine's among them), so a file of the name in another letter case is
+    // first moved aside, and back should the new file not take its place.
+    bool put_in_place() {
+        const wchar_t* temporary = place_.temporary.c_str();
+        const wchar_t* target = place_.target.c_str();
+        if (place_.variant.empty())
+            return MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING) != 0;
+        const std::wstring aside = place_.temporary + L"-old";
+        if (!MoveFileExW(place_.variant.c_str(), aside.c_str(), 0))
+            return false;
+        if (!MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING)) {
+            MoveFileExW(aside.c_str(), place_.variant.c_str(), 0);
+            return false;
+        }
+        DeleteFileW(aside.c_str());
+        return true;
+    }
 
     WindowsHost& owner_;
+    Place place_;
     HANDLE h_;
     std::string buffer_;
     bool failed_ = false;
 };
+
+// True if a standard handle is open: a handle never given, or one closed
+// since, is not (the value of a closed one may come back for a new file).
+bool is_open(HANDLE h) {
+    if (h == nullptr || h == INVALID_HANDLE_VALUE)
+        return false;
+    SetLastError(NO_ERROR);
+    return GetFileType(h) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
+}
+
+// A standard handle that is not open is held by NUL (see windows_host.h);
+// the handle stays open for the life of the process.
+void hold_standard_handles() {
+    const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (DWORD std_handle : which) {
+        if (is_open(GetStdHandle(std_handle)))
+            continue;
+        const DWORD access = std_handle == STD_ERROR_HANDLE ? GENERIC_WRITE : GENERIC_READ;
+        HANDLE nul = CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+        if (nul != INVALID_HANDLE_VALUE)
+            SetStdHandle(std_handle, nul);
+    }
+}
 
 HANDLE standard_handle(DWORD which) {
     HANDLE h = GetStdHandle(which);
@@ -202,10 +322,11 @@ HANDLE standard_handle(DWORD which) {
 
 }  // namespace
 
-WindowsHost::WindowsHost(std::string root)
-    : root_(std::move(root)),
-      out_{standard_handle(STD_OUTPUT_HANDLE), {}},
-      err_{standard_handle(STD_ERROR_HANDLE), {}} {}
+WindowsHost::WindowsHost(std::string root) : root_(std::move(root)) {
+    hold_standard_handles();
+    out_.handle = standard_handle(STD_OUTPUT_HANDLE);
+    err_.handle = standard_handle(STD_ERROR_HANDLE);
+}
 
 WindowsHost::~WindowsHost() {
     flush();
@@ -274,24 +395,17 @@ void WindowsHost::forget_texts() {
     keys_by_name_.clear();
 }
 
+// After a failed write the stream's bytes are dropped: they cannot reach
+// the console, and the run is told by `flush_console`.
 void WindowsHost::flush_stream(Stream& s) {
     if (s.buffer.empty())
         return;
-    if (s.handle != nullptr) {
-        if (s.console == 1) {
-            const std::u16string units = plat_cp437_to_utf16(s.buffer);
-            for (std::size_t at = 0; at < units.size();) {
-                const std::size_t piece = std::min(units.size() - at, CONSOLE_WRITE_UNITS);
-                DWORD written = 0;
-                if (!WriteConsoleW(s.handle, units.data() + at, static_cast<DWORD>(piece), &written,
-                                   nullptr) ||
-                    written == 0)
-                    break;
-                at += written;
-            }
-        } else {
-            write_all(s.handle, s.buffer.data(), s.buffer.size());
-        }
+    if (!s.failed) {
+        bool written = false;
+        if (s.handle != nullptr)
+            written = stream_is_console(s) ? write_console(s.handle, s.buffer)
+                                           : write_all(s.handle, s.buffer.data(), s.buffer.size());
+        s.failed = !written;
     }
     s.buffer.clear();
 }
@@ -301,17 +415,30 @@ void WindowsHost::flush() {
     flush_stream(err_);
 }
 
-// Whether a stream is a console is decided on its first write. A console
-// gets its lines at once.
-void WindowsHost::write_stream(Stream& s, Stream& other, std::string_view bytes) {
-    flush_stream(other);
+bool WindowsHost::flush_console() {
+    flush();
+    return !out_.failed;
+}
+
+// Whether a stream is a console is decided once, on its first use.
+bool WindowsHost::stream_is_console(Stream& s) {
     if (s.console < 0) {
         DWORD mode = 0;
         s.console = s.handle != nullptr && GetConsoleMode(s.handle, &mode) ? 1 : 0;
     }
+    return s.console != 0;
+}
+
+bool WindowsHost::is_terminal(ConsoleStream stream) {
+    return stream_is_console(stream == ConsoleStream::Out ? out_ : err_);
+}
+
+// A console gets its lines at once.
+void WindowsHost::write_stream(Stream& s, Stream& other, std::string_view bytes) {
+    flush_stream(other);
     s.buffer += bytes;
     if (s.buffer.size() >= CONSOLE_BUFFER_LIMIT ||
-        (s.console == 1 && bytes.find('\n') != std::string_view::npos))
+        (stream_is_console(s) && bytes.find('\n') != std::string_view::npos))
         flush_stream(s);
 }
 
@@ -343,14 +470,16 @@ std::unique_ptr<InputFile> WindowsHost::opened(const Text& t) const {
 // A path opened before under the same spelling takes its cached text
 // without asking the disk. Otherwise the file is opened, and a text cached
 // under its host path (the same file spelt otherwise) is taken; only a file
-// not read yet is read. A read error gives a file whose first read fails,
-// so the caller reports it as a read error rather than as a missing file.
+// not read yet is read, and its identity is kept from its open. A read
+// error gives a file whose first read fails, so the caller reports it as a
+// read error rather than as a missing file.
 std::unique_ptr<InputFile> WindowsHost::open_read(std::string_view path) {
     std::string name(path);
     auto known = keys_by_name_.find(name);
     if (known != keys_by_name_.end())
         return opened(texts_.at(known->second));
-    Handle h(open_disk_file(on_disk(path)));
+    BY_HANDLE_FILE_INFORMATION info;
+    Handle h(open_disk_file(on_disk(path), info));
     if (!h.valid())
         return nullptr;
     std::string host_path = host_path_of(path);
@@ -358,59 +487,102 @@ std::unique_ptr<InputFile> WindowsHost::open_read(std::string_view path) {
     auto cached = texts_.find(key);
     if (cached == texts_.end()) {
         std::string bytes;
-        if (!read_all(h.get(), bytes)) {
+        if (!read_all(h.get(), bytes, info)) {
             auto file =
                 std::make_unique<TextInputFile>(std::make_shared<const std::string>(), true);
             file->set_host_path(host_path);
             return file;
         }
         plat_text_decode_in_place(bytes);
-        Text t{std::move(host_path), std::make_shared<const std::string>(std::move(bytes))};
+        Text t{std::move(host_path), std::make_shared<const std::string>(std::move(bytes)),
+               identity_of(info)};
         cached = texts_.emplace(key, std::move(t)).first;
     }
     keys_by_name_.emplace(std::move(name), std::move(key));
     return opened(cached->second);
 }
 
-// The file system would keep an existing file's spelling when it is
-// emptied, so a file of the same name in another letter case is deleted
-// first: the file the run leaves has the name the program formed. (A short
-// 8.3 alias of another name is that other file, and is emptied as itself.)
+// The file replaced must be a regular file without the read-only
+// attribute. The temporary is made beside it under a name of its own; when
+// the file on disk is spelt in another letter case, the new one takes the
+// formed name in its place (see `WindowsOutputFile`). (A short 8.3 alias of
+// another name is that other file, and is replaced as itself.)
 std::unique_ptr<OutputFile> WindowsHost::open_write(std::string_view path) {
     std::string_view dir, name;
     plat_dos_split_name(path, dir, name);
-    if (name.empty() || name == "." || name == "..")
+    if (name.empty() || name == "." || name == ".." || has_wildcard(name))
         return nullptr;
-    const std::wstring target = on_disk(path);
-    forget_texts();
-    if (!has_wildcard(name)) {
-        if (auto entry = find_entry(target)) {
-            if (entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    WindowsOutputFile::Place place;
+    place.target = on_disk(path);
+    BY_HANDLE_FILE_INFORMATION info;
+    switch (examine(place.target, info)) {
+        case Found::Nothing:
+            break;
+        case Found::File:
+            if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
                 return nullptr;
-            const std::wstring formed = widen(name);
-            if (formed != entry->cFileName &&
-                CompareStringOrdinal(formed.c_str(), static_cast<int>(formed.size()),
-                                     entry->cFileName, -1, TRUE) == CSTR_EQUAL)
-                DeleteFileW(target.c_str());
-        }
+            if (auto entry = find_entry(place.target)) {
+                const std::wstring formed = widen(name);
+                if (formed != entry->cFileName &&
+                    CompareStringOrdinal(formed.c_str(), static_cast<int>(formed.size()),
+                                         entry->cFileName, -1, TRUE) == CSTR_EQUAL)
+                    place.variant = on_disk(dir) + entry->cFileName;
+            }
+            break;
+        case Found::Other:
+            return nullptr;
     }
-    HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring prefix =
+        on_disk(dir) + L"." + widen(name) + L".zs-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+        place.temporary = prefix + std::to_wstring(++temporaries_);
+        h = CreateFileW(place.temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            return nullptr;
+    }
     if (h == INVALID_HANDLE_VALUE)
         return nullptr;
-    return std::make_unique<WindowsOutputFile>(*this, h);
+    return std::make_unique<WindowsOutputFile>(*this, std::move(place), h);
 }
 
 bool WindowsHost::file_exists(std::string_view path) {
     if (keys_by_name_.count(std::string(path)))
         return true;
-    return Handle(open_disk_file(on_disk(path))).valid();
+    BY_HANDLE_FILE_INFORMATION info;
+    return Handle(open_disk_file(on_disk(path), info)).valid();
 }
 
 bool WindowsHost::delete_file(std::string_view path) {
-    const bool ok = DeleteFileW(on_disk(path).c_str()) != 0;
+    const std::wstring disk = on_disk(path);
+    const bool ok = may_replace(disk) && DeleteFileW(disk.c_str()) != 0;
     forget_texts();
     return ok;
+}
+
+// The file system finds the file in any letter case: the one replaced is
+// the file itself, named as the disk spells it.
+std::vector<std::string> WindowsHost::write_targets(std::string_view path) {
+    std::string_view dir, name;
+    plat_dos_split_name(path, dir, name);
+    if (name.empty() || name == "." || name == ".." || has_wildcard(name))
+        return {};
+    BY_HANDLE_FILE_INFORMATION info;
+    if (examine(on_disk(path), info) != Found::File)
+        return {};
+    return {host_path_of(path)};
+}
+
+// A file read is known from its open, so the check of a run's reports
+// against thousands of sources costs no further call.
+std::string WindowsHost::file_identity(std::string_view host_path) {
+    if (auto known = texts_.find(plat_upper(host_path)); known != texts_.end())
+        return known->second.identity;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (examine(on_disk(host_path), info) != Found::File)
+        return std::string();
+    return identity_of(info);
 }
 
 // Every entry of the directory is listed and matched by the program's own
@@ -432,8 +604,10 @@ std::vector<DirEntry> WindowsHost::find_files(std::string_view pattern) {
         std::string name = narrow(data.cFileName);
         if (name == "." || name == ".." || !plat_wild_match(name_pattern, name))
             continue;
-        found.push_back({std::move(name),
-                         static_cast<std::uint8_t>(data.dwFileAttributes & REPORTED_ATTRIBUTES)});
+        DWORD attributes = data.dwFileAttributes & REPORTED_ATTRIBUTES;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            attributes &= ~FILE_ATTRIBUTE_READONLY;
+        found.push_back({std::move(name), static_cast<std::uint8_t>(attributes)});
     } while (FindNextFileW(f, &data));
     FindClose(f);
     return plat_dir_order(std::move(found));
@@ -451,6 +625,37 @@ void* WindowsHost::allocate(std::size_t size) {
 
 void WindowsHost::release(void* block) {
     std::free(block);
+}
+
+// The root when it is absolute, else the process's working folder with the
+// root below it; '/' separators, as host paths have them.
+std::string WindowsHost::current_folder() {
+    std::string folder;
+    if (!root_.empty() && !is_relative(root_)) {
+        folder = root_;
+    } else {
+        const DWORD size = GetCurrentDirectoryW(0, nullptr);
+        if (size == 0)
+            return {};
+        std::wstring wide(size, L'\0');
+        const DWORD n = GetCurrentDirectoryW(size, wide.data());
+        if (n == 0 || n >= size)
+            return {};
+        wide.resize(n);
+        folder = narrow(wide.c_str());
+        if (!root_.empty()) {
+            if (!folder.empty() && !plat_is_separator(folder.back()))
+                folder += '/';
+            folder += root_;
+        }
+    }
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    // "C:/" keeps its separator; any other folder loses a trailing one.
+    while (folder.size() > 3 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
 }
 
 std::vector<std::string> plat_windows_arguments() {

@@ -10,16 +10,31 @@
 // Files: as on POSIX, each file is read from disk once per run and its
 // decoded text kept in memory, found again by the path as the program gave
 // it or, for another spelling, by the file's host path; the program's own
-// writing or deleting of a file drops every cached text. Only disk files are read: a device name
-// (NUL, CON) is no input file. A created file has exactly the name the program formed, even where
-// the file existed in another letter case.
+// writing or deleting of a file drops every cached text. Only regular disk
+// files are read, replaced or deleted: a device name (NUL, CON, AUX) or a
+// directory is none, and a file with the read-only attribute is neither
+// replaced nor deleted. A file is known apart from every other by its
+// volume's serial number and its file index.
+//
+// Writing: a file is written under a temporary name in the folder of the
+// file it replaces and moved over it once complete, so a failed write (a
+// full disk) leaves the old file as it was and no half file. The file left
+// has exactly the name the program formed, even where it replaces one of
+// another letter case. A symbolic link of the name is itself replaced, and
+// the file it led to stays as it was.
 //
 // Console: standard output and standard error are buffered separately, and
 // the other stream's buffer is flushed before a stream is written, so the
 // two interleave as written. When a stream is a console, its code page 437
 // bytes are written as their characters in UTF-16 (`WriteConsoleW`),
 // whatever the console's code page, a line at a time; into a pipe or a file
-// the bytes are written unchanged.
+// the bytes are written unchanged. A failed write to standard output is
+// remembered for `flush_console`.
+//
+// Made before any file is opened: a standard handle that is not open is
+// first replaced by one on NUL, so that the console is never written into a
+// file the run opens under the same handle value (standard output for
+// reading only, so that writing to it still fails).
 #pragma once
 
 #include <memory>
@@ -47,13 +62,18 @@ class WindowsHost : public Host {
 
     void write_out(std::string_view bytes) override;
     void write_err(std::string_view bytes) override;
+    bool flush_console() override;
+    bool is_terminal(ConsoleStream stream) override;
     std::optional<std::string> get_env(std::string_view name) override;
     std::unique_ptr<InputFile> open_read(std::string_view path) override;
     std::unique_ptr<OutputFile> open_write(std::string_view path) override;
     bool file_exists(std::string_view path) override;
     bool delete_file(std::string_view path) override;
+    std::vector<std::string> write_targets(std::string_view path) override;
+    std::string file_identity(std::string_view host_path) override;
     std::vector<DirEntry> find_files(std::string_view pattern) override;
     DateTime now() override;
+    std::string current_folder() override;
     void* allocate(std::size_t size) override;
     void release(void* block) override;
 
@@ -62,26 +82,31 @@ class WindowsHost : public Host {
 
   private:
     struct Stream {
-        void* handle;  // the Win32 handle; null when there is none
+        void* handle = nullptr;  // the Win32 handle; null when there is none
         std::string buffer;
         int console = -1;  // -1: not decided yet
+        bool failed = false;
     };
     struct Text {
         std::string host_path;
         std::shared_ptr<const std::string> text;
+        std::string identity;
     };
 
     void write_stream(Stream& s, Stream& other, std::string_view bytes);
     void flush_stream(Stream& s);
+    bool stream_is_console(Stream& s);
     std::wstring on_disk(std::string_view path) const;
     std::string host_path_of(std::string_view path);
     std::unique_ptr<InputFile> opened(const Text& t) const;
 
     std::string root_;
+    // Numbers the temporary files of this host's writes.
+    unsigned long temporaries_ = 0;
     Stream out_;
     Stream err_;
-    // Decoded texts by folded host path, and the key of each path as the
-    // program gave it, so that opening it again asks nothing of the disk.
+    // Decoded texts (with the identity of their files) by folded host path, and the key of each
+    // path as the program gave it, so that opening it again asks nothing of the disk.
     std::unordered_map<std::string, Text> texts_;
     std::unordered_map<std::string, std::string> keys_by_name_;
     // The host spelling of each directory part of an opened path, as given.

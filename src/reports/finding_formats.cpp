@@ -9,6 +9,7 @@
 #include "base/console_printer.h"
 #include "base/message_code.h"
 #include "base/message_entry.h"
+#include "base/text.h"
 #include "base/version.h"
 #include "platform/cp437.h"
 #include "reports/message_catalog.h"
@@ -262,19 +263,34 @@ std::unique_ptr<FormatSink> fmt_new_sink(FindingFormat format, TextOutput& out,
     return nullptr;
 }
 
+namespace {
+
+// The root a host path begins with: "/", a drive "C:/", or none (relative).
+std::size_t root_length(std::string_view path) {
+    if (!path.empty() && path[0] == '/')
+        return 1;
+    if (path.size() >= 3 && is_alpha(path[0]) && path[1] == ':' && path[2] == '/')
+        return 3;
+    return 0;
+}
+
+}  // namespace
+
 // Rule: normalise the whole path, then cut the folder off when the path
-// lies inside it. Trap: ".." above the root of a relative path (folder
-// unknown) is kept, as the host would resolve it.
+// lies inside it. Traps: ".." above the root of a relative path (folder
+// unknown) is kept, as the host would resolve it; a drive ("C:/") is a root
+// as "/" is.
 std::string fmt_display_path(std::string_view host_path, std::string_view current_folder) {
     std::string full;
-    if (!host_path.empty() && host_path[0] != '/' && !current_folder.empty()) {
+    if (root_length(host_path) == 0 && !current_folder.empty()) {
         full.assign(current_folder);
         full += '/';
     }
     full += host_path;
-    const bool absolute = !full.empty() && full[0] == '/';
+    const std::size_t root = root_length(full);
+    const bool absolute = root != 0;
     std::vector<std::string_view> parts;
-    std::string_view rest(full);
+    std::string_view rest = std::string_view(full).substr(root);
     while (!rest.empty()) {
         const std::size_t slash = rest.find('/');
         std::string_view part = rest.substr(0, slash);
@@ -289,7 +305,7 @@ std::string fmt_display_path(std::string_view host_path, std::string_view curren
             continue;  // above the root stays at the root
         parts.push_back(part);
     }
-    std::string joined = absolute ? "/" : "";
+    std::string joined = full.substr(0, root);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0)
             joined += '/';
@@ -297,7 +313,7 @@ std::string fmt_display_path(std::string_view host_path, std::string_view curren
     }
     if (absolute && !current_folder.empty()) {
         std::string folder = fmt_display_path(current_folder, "");
-        if (folder != "/")
+        if (folder.back() != '/')
             folder += '/';
         if (joined.compare(0, folder.size(), folder) == 0 && joined.size() > folder.size())
             return joined.substr(folder.size());

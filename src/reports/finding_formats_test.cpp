@@ -151,6 +151,12 @@ TEST(FindingFormats, DisplayPaths) {
         {"/home/user/x.zel", "/home/u", "/home/user/x.zel"},
         {"/x.zel", "/", "x.zel"},
         {"/../x.zel", "", "/x.zel"},
+        // A drive is a root as "/" is (the Windows host's paths).
+        {"s/main.zel", "Z:/work/case", "s/main.zel"},
+        {"Z:/work/case/s/main.zel", "Z:/work/case", "s/main.zel"},
+        {"Z:/work/other/x.zel", "Z:/work/case", "Z:/work/other/x.zel"},
+        {"../x.zel", "C:/", "x.zel"},
+        {"C:/../x.zel", "", "C:/x.zel"},
         {"a-very-long-name-that-no-dos-would-allow/and-more.zel", "",
          "a-very-long-name-that-no-dos-would-allow/and-more.zel"},
     };
