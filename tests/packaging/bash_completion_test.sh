@@ -82,7 +82,7 @@ zelscan -bp|-bproj.bld
 zelscan -b|-bDEMO.OLL -bLIB/ -bMain.Zel -bReadme -bnotes.txt -bown.lex -bproj.bld -bsub/ -bx.ppo
 zelscan -rM|
 zelscan -c1|
-zelpp -|-? -D -I -U -n
+zelpp -|--version -? -D -I -U -n
 zelpp -I|-ILIB/ -Isub/
 zelpp M|Main.Zel
 CASES

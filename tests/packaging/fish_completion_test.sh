@@ -37,7 +37,7 @@ zelscan -i|-I -ibld -idk -ioll
 zelscan -d|-dLIB/ -dsub/
 zelscan -sLIB -l|-lTOOLS.LEX -lown.lex
 zelscan -c|
-zelpp -|-? -D -I -U -n
+zelpp -|--version -? -D -I -U -n
 zelpp -I|-ILIB/ -Isub/
 zelscan --|--explain= --format= --graph= --help --ignore= --list-codes --list-codes=json --list-codes=text --output-file= --version --xref=
 zelscan --format=g|--format=gcc --format=github
