@@ -3,9 +3,8 @@
 # FetchContent, and AUTO builds no unit tests. Sets ZS_HAVE_GTEST when the
 # targets GTest::gtest and GTest::gtest_main exist.
 #
-# FetchContent stops with the whole log of a failed download, so where it
-# would fetch, the archive is fetched here first with file(DOWNLOAD), whose
-# failure can be told in one line, and FetchContent is handed that file.
+# Where it would fetch, the archive is fetched first (zs_fetch_archive, so
+# that a failure is told in one line), and FetchContent is handed that file.
 
 set(ZS_GTEST_URL "https://github.com/google/googletest/archive/refs/tags/v1.14.0.tar.gz"
     CACHE STRING "Where GoogleTest is fetched from when it is not installed")
@@ -23,26 +22,8 @@ if(NOT googletest_FOUND)
     return()
   endif()
   set(zs_gtest_source "${CMAKE_BINARY_DIR}/_deps/googletest-archive.tar.gz")
-  set(zs_gtest_problem "")
-  if(EXISTS "${zs_gtest_source}")
-    file(SHA256 "${zs_gtest_source}" zs_gtest_sum)
-  endif()
-  if(NOT zs_gtest_sum STREQUAL ZS_GTEST_SHA256)
-    message(STATUS "GoogleTest is not installed: fetching ${ZS_GTEST_URL}")
-    file(DOWNLOAD "${ZS_GTEST_URL}" "${zs_gtest_source}"
-         STATUS zs_gtest_status TIMEOUT 300 INACTIVITY_TIMEOUT 30)
-    list(GET zs_gtest_status 0 zs_gtest_code)
-    if(NOT zs_gtest_code EQUAL 0)
-      list(GET zs_gtest_status 1 zs_gtest_problem)
-    else()
-      file(SHA256 "${zs_gtest_source}" zs_gtest_sum)
-      if(NOT zs_gtest_sum STREQUAL ZS_GTEST_SHA256)
-        set(zs_gtest_problem "its SHA-256 is ${zs_gtest_sum}, not ${ZS_GTEST_SHA256}")
-      endif()
-    endif()
-  endif()
+  zs_fetch_archive(zs_gtest_problem GoogleTest "${ZS_GTEST_URL}" "${ZS_GTEST_SHA256}" "${zs_gtest_source}")
   if(zs_gtest_problem)
-    file(REMOVE "${zs_gtest_source}")
     # So that the next configure of this build (make demo) does not stop too.
     set(ZS_TESTS AUTO CACHE STRING "Build the tests: AUTO, ON or OFF" FORCE)
     message(STATUS "Fetching GoogleTest failed: ${zs_gtest_problem}")

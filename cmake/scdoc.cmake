@@ -1,5 +1,8 @@
 # Makes one man page from its scdoc source:
 #   cmake -DSCDOC=... -DSOURCE=... -DOUTPUT=... -DPROJECT_VERSION=... [-DGZIP=...] -P scdoc.cmake
+# or from the scdoc source that a program writes on its standard output
+# (PROGRAM in place of SOURCE; that source is taken as it is):
+#   cmake -DSCDOC=... -DPROGRAM=... -DOUTPUT=... [-DGZIP=...] -P scdoc.cmake
 #
 # The source's @PROJECT_VERSION@ becomes the version. scdoc writes a .P
 # before and after every block; mandoc -T lint warns of each one that holds
@@ -9,8 +12,16 @@
 # gzip -9n: no name or time stamp in it, so one page always gives one file.
 cmake_policy(VERSION 3.25)
 
-file(READ "${SOURCE}" text)
-string(CONFIGURE "${text}" text @ONLY)
+if(PROGRAM)
+  execute_process(COMMAND "${PROGRAM}" OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} failed: ${status}")
+  endif()
+  set(SOURCE "${PROGRAM}")
+else()
+  file(READ "${SOURCE}" text)
+  string(CONFIGURE "${text}" text @ONLY)
+endif()
 file(WRITE "${OUTPUT}.scd" "${text}")
 execute_process(COMMAND "${SCDOC}" INPUT_FILE "${OUTPUT}.scd" OUTPUT_VARIABLE roff
                 ERROR_VARIABLE problem RESULT_VARIABLE status)

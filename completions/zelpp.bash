@@ -1,7 +1,8 @@
 # bash completion for zelpp                                -*- shell-script -*-
 #
-# zelpp FILE [-Dname[=value]] [-Uname] [-Ipath] [-n]: a directory after -I,
-# nothing after -D and -U, any file otherwise. Needs bash 4.
+# zelpp FILE [-Dname[=value]] [-Uname] [-Ipath] [-n], or zelpp --version: a
+# directory after -I, nothing after -D and -U, any file otherwise. Needs
+# bash 4.
 
 _zelpp() {
     COMPREPLY=()
@@ -15,7 +16,7 @@ _zelpp() {
         ;;
     -[DU]?*) ;;
     -* | \?*)
-        mapfile -t COMPREPLY < <(compgen -W '? -? -D -U -I -n' -- "$word")
+        mapfile -t COMPREPLY < <(compgen -W '? -? -D -U -I -n --version' -- "$word")
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == -[DUI] ]] && compopt -o nospace 2>/dev/null
         ;;
     *)

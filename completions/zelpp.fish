@@ -1,4 +1,5 @@
-# fish completion for zelpp FILE [-Dname[=value]] [-Uname] [-Ipath] [-n].
+# fish completion for zelpp FILE [-Dname[=value]] [-Uname] [-Ipath] [-n], and
+# zelpp --version.
 
 function __zelpp_complete
     set -l token (commandline -ct)
@@ -12,7 +13,8 @@ function __zelpp_complete
         printf '%s\n' '-?'\t'Show the usage' \
             -D\t'Define a macro' -U\t'Undefine a macro' \
             -I\t'Search path for #include files' \
-            -n\t'Prefix each line with its file name and line number'
+            -n\t'Prefix each line with its file name and line number' \
+            --version\t'Print the version and the licence'
     else
         __fish_complete_path "$token"
     end

@@ -6,46 +6,77 @@
 # language extension file for -l, any file for -b), "-" or "?" begins a
 # switch, and any other word is an input file (.OLL, .BLD, .ZEL or .PPO in
 # any letter case) or a directory on the way to one. Long options, "--name"
-# or "--name=value", are completed from the table in
-# _zelscan_long_options. Needs bash 4; uses nothing of bash-completion.
+# or "--name=value", are completed from the table in _zelscan_long_options:
+# the formats, files, and the codes that the program being completed lists.
+# Needs bash 4; uses nothing of bash-completion.
 
 # The long options, one a line: the option, then the kind of its value:
 #   none          takes no value
 #   file          a file name
-#   codes         message codes, as `zelscan --list-codes` lists them
+#   codes         a message code, as `zelscan --list-codes` lists them
+#   warnings      a list of warning codes, separated by commas
 #   words W...    one of the words W...
+#   optional W... no value, or one of the words W...
+# The language server's options (--lsp, --log) join the table once they exist.
 _zelscan_long_options() {
-    :
+    printf '%s\n' \
+        '--format words text gcc json github sarif' \
+        '--output-file file' \
+        '--ignore warnings' \
+        '--list-codes optional json text' \
+        '--explain codes' \
+        '--graph file' \
+        '--xref file' \
+        '--version none' \
+        '--help none'
 }
 
 # The message codes that the zelscan being completed ($1) lists, one a line:
-# the first field of each line of `--list-codes` that is a number.
+# the first field of each line of `--list-codes` that is a code (ZS101,
+# ZSF02, ZSP122); with $2 "warning", only the codes of warnings.
 _zelscan_codes() {
-    "$1" --list-codes 2>/dev/null | while read -r code _; do
-        [[ $code =~ ^-?[0-9]+$ ]] && printf '%s\n' "$code"
+    "$1" --list-codes 2>/dev/null | while read -r code severity _; do
+        [[ $code =~ ^ZS[FP]?[0-9]+$ ]] || continue
+        [[ -z ${2-} || $severity == "$2" ]] && printf '%s\n' "$code"
     done
 }
 
 # Adds to COMPREPLY the long options that begin with $2, or for
 # "--name=partial" every "--name=value" whose value begins with the partial
-# one; $1 is the zelscan being completed.
+# one (for a list of codes, the last code of the list, without those given
+# before it); $1 is the zelscan being completed.
 _zelscan_long() {
     local cmd=$1 word=$2 option name kind values v
     local -a table
     mapfile -t table < <(_zelscan_long_options)
     if [[ $word == *=* ]]; then
-        local partial=${word#*=}
+        local partial=${word#*=} given=
         for option in "${table[@]}"; do
             read -r name kind values <<<"$option"
             [[ $name == "${word%%=*}" ]] || continue
             case $kind in
-            file) values=$(compgen -f -- "$partial") ;;
+            file)
+                # A directory on the way to the file goes on without a blank.
+                while IFS= read -r v; do
+                    [[ -d $v ]] && v+=/
+                    COMPREPLY+=("$name=$v")
+                done < <(compgen -f -- "$partial")
+                [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == */ ]] && compopt -o nospace 2>/dev/null
+                continue
+                ;;
             codes) values=$(_zelscan_codes "$cmd") ;;
-            words) ;;
+            warnings)
+                if [[ $partial == *,* ]]; then
+                    given=${partial%,*},
+                    partial=${partial##*,}
+                fi
+                values=$(_zelscan_codes "$cmd" warning | grep -vxF -f <(tr ',' '\n' <<<"${given%,}"))
+                ;;
+            words | optional) ;;
             *) values= ;;
             esac
             for v in $(compgen -W "$values" -- "$partial"); do
-                COMPREPLY+=("$name=$v")
+                COMPREPLY+=("$name=$given$v")
             done
         done
         return
@@ -53,7 +84,16 @@ _zelscan_long() {
     local -a names=()
     for option in "${table[@]}"; do
         read -r name kind values <<<"$option"
-        [[ $kind == none ]] && names+=("$name") || names+=("$name=")
+        case $kind in
+        none) names+=("$name") ;;
+        optional)
+            names+=("$name")
+            for v in $values; do
+                names+=("$name=$v")
+            done
+            ;;
+        *) names+=("$name=") ;;
+        esac
     done
     mapfile -t COMPREPLY < <(compgen -W "${names[*]}" -- "$word")
     [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null

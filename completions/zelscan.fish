@@ -8,9 +8,26 @@
 # come from the table in __zelscan_long_options.
 
 # The long options, one a line: the option, a tab, the kind of its value
-# (none, file, codes as `zelscan --list-codes` lists them, or words), and
-# for words a tab and the words.
+# (none, file, codes: a message code as `zelscan --list-codes` lists them,
+# warnings: a list of warning codes separated by commas, words: one of the
+# words, optional: no value or one of the words), and for words and
+# optional a tab and the words. The language server's options (--lsp,
+# --log) join the table once they exist.
 function __zelscan_long_options
+    printf '%s\n' --format\twords\t'text gcc json github sarif' \
+        --output-file\tfile --ignore\twarnings --list-codes\toptional\t'json text' \
+        --explain\tcodes --graph\tfile --xref\tfile --version\tnone --help\tnone
+end
+
+# The codes that the zelscan $cmd lists: the first field of each line of
+# `--list-codes` that is a code (ZS101, ZSF02, ZSP122); with a severity,
+# only the codes of that severity.
+function __zelscan_codes -a cmd severity
+    for line in ($cmd --list-codes 2>/dev/null)
+        set -l field (string split -n ' ' -- $line)
+        string match -qr -- '^ZS[FP]?[0-9]+$' "$field[1]"; or continue
+        test -z "$severity"; or test "$field[2]" = "$severity"; and echo $field[1]
+    end
 end
 
 function __zelscan_long -a cmd token
@@ -26,11 +43,17 @@ function __zelscan_long -a cmd token
                         echo $name=$line
                     end
                 case codes
-                    for line in ($cmd --list-codes 2>/dev/null)
-                        set -l code (string split -f1 ' ' -- $line)
-                        string match -qr -- '^-?[0-9]+$' $code; and echo $name=$code
+                    for code in (__zelscan_codes $cmd)
+                        echo $name=$code
                     end
-                case words
+                case warnings
+                    # The codes given before the last comma are not offered again.
+                    set -l given (string split , -- $partial)[1..-2]
+                    set -l lead (string replace -r -- '[^,]*$' '' $partial)
+                    for code in (__zelscan_codes $cmd warning)
+                        contains -- $code $given; or echo $name=$lead$code
+                    end
+                case words optional
                     for w in (string split ' ' -- $field[3])
                         echo $name=$w
                     end
@@ -40,10 +63,16 @@ function __zelscan_long -a cmd token
     end
     for entry in (__zelscan_long_options)
         set -l field (string split \t -- $entry)
-        if test "$field[2]" = none
-            echo $field[1]
-        else
-            echo $field[1]=
+        switch $field[2]
+            case none
+                echo $field[1]
+            case optional
+                echo $field[1]
+                for w in (string split ' ' -- $field[3])
+                    echo $field[1]=$w
+                end
+            case '*'
+                echo $field[1]=
         end
     end
 end

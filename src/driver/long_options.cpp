@@ -140,7 +140,7 @@ std::optional<int> drv_answer_text(Host& host, const LongOptions& options, std::
     if (options.help)
         return std::nullopt;
     if (options.version) {
-        host.write_out(std::string("zelscan ") + ZS_VERSION + "\n");
+        host.write_out(std::string("zelscan ") + ZS_VERSION + "\n" + ZS_LICENCE_LINE + "\n");
         return 0;
     }
     if (options.list_codes) {

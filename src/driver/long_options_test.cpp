@@ -83,7 +83,10 @@ TEST(LongOptions, RunsAnswerOrRefuseBeforeAnyPhase) {
         const char* out_begins;
         const char* err;
     } cases[] = {
-        {{"zelscan", "--version"}, 0, "zelscan 2.30.0\n", ""},
+        {{"zelscan", "--version"},
+         0,
+         "zelscan 2.30.0\nMIT licence: see the file LICENSE that comes with ZELSCAN\n",
+         ""},
         {{"zelscan", "PROG", "--list-codes"}, 0, "ZS001  error   Could not open file '%s'\n", ""},
         {{"zelscan", "--explain=ZS016"},
          0,

@@ -34,7 +34,7 @@ int read_file(Session& session, const char* const* argv, int argc);
 
 int drv_zelpp(Session& session, int argc, const char* const* argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        session.host.write_out(std::string("zelpp ") + ZS_VERSION + "\n");
+        session.host.write_out(std::string("zelpp ") + ZS_VERSION + "\n" + ZS_LICENCE_LINE + "\n");
         return 0;
     }
     session.console.set_stream(ConsolePrinter::Stream::Err);

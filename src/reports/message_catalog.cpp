@@ -113,6 +113,34 @@ std::string wrapped(std::string_view first, std::string_view text) {
     return out + "\n";
 }
 
+// A line of scdoc text: the characters scdoc takes as formatting or
+// escapes are escaped, and so is a first character that would begin a
+// heading, list, table, comment or indented block there, and the last "+"
+// of a closing "++" (a line break).
+std::string scdoc_text(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' || c == '*' || c == '_' ||
+            (i == 0 && std::strchr("#-.;|:[]", c) != nullptr) ||
+            (c == '+' && i + 1 == text.size() && i > 0 && text[i - 1] == '+'))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// A literal block of scdoc: only the backslash is read there.
+std::string scdoc_literal(std::string_view lines) {
+    std::string out = "```\n";
+    for (char c : lines) {
+        if (c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\n```\n";
+}
+
 }  // namespace
 
 std::vector<CatalogEntry> msg_catalog() {
@@ -264,6 +292,67 @@ std::string msg_render_markdown() {
                    cell(msg_display_text(e.text)) + "` | " + (x ? cell(x->meaning) : "") + " |\n";
         }
     }
+    return out;
+}
+
+// The fields in the order and words of msg_render_explain, so that the page
+// and --explain read alike.
+std::string msg_render_man_entry(const CatalogEntry& entry, const Explanation& x) {
+    std::string out = "## " + entry.code_text + " (" + msg_severity_word(entry.severity) + ")\n\n";
+    out += "*" + scdoc_text(msg_display_text(entry.text)) + "*\n\n";
+    out += scdoc_text(x.meaning) + "\n\n";
+    out += scdoc_text("Why it matters: " + x.why) + "\n\n";
+    if (!x.wrong.empty()) {
+        out += "Wrong:\n\n" + scdoc_literal(x.wrong) + "\n";
+        out += "Right:\n\n" + scdoc_literal(x.right) + "\n";
+    }
+    out += scdoc_text("To silence it: " + x.silence) + "\n\n";
+    return out;
+}
+
+std::string msg_render_man_page(std::string_view version) {
+    std::string out = "zelscan-messages(7) \"ZELSCAN " + std::string(version) +
+                      "\" \"ZELSCAN manual\"\n\n"
+                      "; Made by the build from the message tables and docs/messages, the\n"
+                      "; data of zelscan --list-codes and --explain: do not edit.\n\n";
+    out +=
+        "# NAME\n\n"
+        "zelscan-messages - the messages of zelscan, their codes and what they mean\n\n"
+        "# DESCRIPTION\n\n"
+        "Every message of *zelscan*(1) has a code that is never renumbered: ZS and the three "
+        "digits of a main message (ZS007), ZSF and two digits for a message of the flags (ZSF02 "
+        "for -10002), ZSP and three digits for one of the preprocessor (ZSP122 for -10122). The "
+        "machine formats of *--format* give the code of every finding; the console lines give "
+        "the text alone.\n\n"
+        "Each entry below is headed by the code and its severity: a warning, an error, or a "
+        "fatal error, which ends the run at once. Then come the text as the message prints it "
+        "(%s stands for a name or text, %d for a number, %c for a character) and the "
+        "explanation that *zelscan --explain=*_CODE_ prints: what the message means, why it "
+        "matters on the machines, a wrong and a right example where one helps, and how to "
+        "silence it when it is intended. *zelscan --list-codes* lists the codes with their "
+        "texts; this page is made from the same data.\n\n"
+        "Only warnings can be silenced: everywhere with *--ignore=*_CODE_[,_CODE_...], or in the "
+        "source with a comment *REM zelscan: disable=*_CODE_[,_CODE_...] (see *zelscan*(1)). "
+        "Errors decide whether the next phase of the check runs.\n\n";
+    const struct {
+        MessageTable table;
+        const char* title;
+    } sections[] = {
+        {MessageTable::Main, "MAIN MESSAGES"},
+        {MessageTable::Flags, "FLAG MESSAGES"},
+        {MessageTable::Preprocessor, "PREPROCESSOR MESSAGES"},
+    };
+    const std::vector<CatalogEntry> catalog = msg_catalog();
+    for (const auto& section : sections) {
+        out += std::string("# ") + section.title + "\n\n";
+        for (const CatalogEntry& e : catalog) {
+            if (msg_table_of(e.code) != section.table)
+                continue;
+            const std::optional<Explanation> x = msg_explanation(e.code_text);
+            out += msg_render_man_entry(e, x ? *x : Explanation{});
+        }
+    }
+    out += "# SEE ALSO\n\n*zelscan*(1)\n";
     return out;
 }
 

@@ -83,4 +83,11 @@ std::string msg_render_explain(const CatalogEntry& entry, const Explanation& exp
 /// The README's message list (Markdown tables, one per table).
 std::string msg_render_markdown();
 
+/// One code's entry of zelscan-messages(7), in scdoc: a subsection with
+/// the code's line and the fields of `--explain`, in the same words.
+std::string msg_render_man_entry(const CatalogEntry& entry, const Explanation& explanation);
+/// The scdoc source of zelscan-messages(7): every code of the three tables
+/// with its text and explanation, the page headed with `version`.
+std::string msg_render_man_page(std::string_view version);
+
 }  // namespace zs

@@ -71,6 +71,50 @@ TEST(MessageCatalog, ExplainShowsEveryField) {
               "To silence it: Mend it.\n");
 }
 
+// scdoc reads '*', '_' and a backslash as formatting anywhere, a few characters
+// at the start of a line, and "++" at its end: the entry keeps them all as
+// text, and in the examples (literal blocks) only the backslash needs it.
+TEST(MessageCatalog, ManEntryKeepsWhatScdocWouldReadAsFormatting) {
+    const CatalogEntry entry{-10125, "ZSP125", SEVERITY_WARNING, "Name _%s_ in *%s*"};
+    const Explanation x{"-w- drops it; A\\B.",
+                        "#if 0 and a_b.",
+                        "REM a*b_c\nPRINT \"\\\"",
+                        "PRINT 1",
+                        "Use C++",
+                        ""};
+    EXPECT_EQ(msg_render_man_entry(entry, x),
+              "## ZSP125 (warning)\n\n"
+              "*Name \\_%s\\_ in \\*%s\\**\n\n"
+              "\\-w- drops it; A\\\\B.\n\n"
+              "Why it matters: #if 0 and a\\_b.\n\n"
+              "Wrong:\n\n```\nREM a*b_c\nPRINT \"\\\\\"\n```\n\n"
+              "Right:\n\n```\nPRINT 1\n```\n\n"
+              "To silence it: Use C+\\+\n\n");
+}
+
+// Every code has its entry, in the order of the catalog, under the heading
+// of its table.
+TEST(MessageCatalog, ManPageHoldsEveryCodeUnderItsTable) {
+    const std::string page = msg_render_man_page("9.8.7");
+    EXPECT_EQ(page.substr(0, page.find('\n')),
+              "zelscan-messages(7) \"ZELSCAN 9.8.7\" \"ZELSCAN manual\"");
+    std::size_t at = 0;
+    for (const CatalogEntry& e : msg_catalog()) {
+        const std::string heading =
+            "\n## " + e.code_text + " (" + msg_severity_word(e.severity) + ")\n";
+        const std::size_t found = page.find(heading, at);
+        ASSERT_NE(found, std::string::npos) << e.code_text;
+        at = found + 1;
+        EXPECT_EQ(page.find(heading, at), std::string::npos) << e.code_text;
+    }
+    const std::size_t flags = page.find("\n# FLAG MESSAGES\n");
+    const std::size_t preprocessor = page.find("\n# PREPROCESSOR MESSAGES\n");
+    EXPECT_LT(page.find("\n## ZS203 "), flags);
+    EXPECT_LT(flags, page.find("\n## ZSF02 "));
+    EXPECT_LT(page.find("\n## ZSF16 "), preprocessor);
+    EXPECT_LT(preprocessor, page.find("\n## ZSP100 "));
+}
+
 // The table of the README's Messages section is the rendering of the
 // explanations; ZS_UPDATE_README=1 (make readme-messages) writes it.
 TEST(MessageCatalog, ReadmeTableIsMadeFromTheExplanations) {

@@ -2,13 +2,18 @@
 # Drives the bash completions of zelscan and zelpp as bash does on a TAB:
 # the line cut into COMP_WORDS, the function that `complete -p` names for
 # the command called, and its COMPREPLY compared with the replies expected,
-# in a scratch folder of input files, other files and directories.
+# in a scratch folder of input files, other files and directories. The
+# message codes come from the zelscan given, found on the PATH as zelscan.
 #
-#   bash bash_completion_test.sh COMPLETIONS_DIR
+#   bash bash_completion_test.sh COMPLETIONS_DIR ZELSCAN
 set -u
 completions=$(cd "$1" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+top=$(mktemp -d)
+trap 'rm -rf "$top"' EXIT
+mkdir "$top/bin" "$top/work"
+ln -s "$(cd "$(dirname "$2")" && pwd)/$(basename "$2")" "$top/bin/zelscan"
+export PATH=$top/bin:$PATH
+scratch=$top/work
 cd "$scratch" || exit 1
 mkdir -p LIB sub/deeper
 touch DEMO.OLL proj.bld Main.Zel x.ppo notes.txt own.lex LIB/TOOLS.LEX Readme
@@ -77,36 +82,30 @@ zelscan -bp|-bproj.bld
 zelscan -b|-bDEMO.OLL -bLIB/ -bMain.Zel -bReadme -bnotes.txt -bown.lex -bproj.bld -bsub/ -bx.ppo
 zelscan -rM|
 zelscan -c1|
-zelscan --|
-zelpp -|-? -D -I -U -n
+zelpp -|--version -? -D -I -U -n
 zelpp -I|-ILIB/ -Isub/
 zelpp M|Main.Zel
 CASES
 
-# Long options come from one table: with a table in place, names, values
-# from a list, and message codes from `zelscan --list-codes` of the program
-# being completed (here a stand-in that lists two codes among other lines).
-_zelscan_long_options() {
-    printf '%s\n' '--format words text sarif' '--explain codes' '--quiet none' '--output-file file'
-}
-cat >fake-zelscan <<'FAKE'
-#!/bin/sh
-[ "$1" = --list-codes ] || exit 2
-printf 'Codes:\n101  Local %%s never used\n-10002  Unknown flag\n'
-FAKE
-chmod +x fake-zelscan
-complete -F _zelscan fake-zelscan
+# Long options with their values; the codes are those that the zelscan on
+# the PATH lists, every one for --explain, only warnings for --ignore.
 while IFS='|' read -r line expected; do
     check "'$line'" "$expected" "$(replies "$line")"
 done <<'CASES'
-zelscan --|--explain= --format= --output-file= --quiet
+zelscan --|--explain= --format= --graph= --help --ignore= --list-codes --list-codes=json --list-codes=text --output-file= --version --xref=
 zelscan --f|--format=
-zelscan --format=|sarif text
-zelscan --format=s|sarif
+zelscan --v|--version
+zelscan --format=|gcc github json sarif text
+zelscan --format=g|gcc github
+zelscan --list-codes=|json text
 zelscan --output-file=D|DEMO.OLL
-./fake-zelscan --explain=|-10002 101
-./fake-zelscan --explain=1|101
-./fake-zelscan --explain=-|-10002
+zelscan --graph=s|sub/
+zelscan DEMO --xref=sub/|sub/deeper/
+zelscan --explain=ZSF1|ZSF10 ZSF12 ZSF13 ZSF14 ZSF15 ZSF16
+zelscan --explain=ZS20|ZS200 ZS201 ZS202 ZS203
+zelscan --ignore=ZSP12|ZSP121 ZSP123 ZSP124 ZSP125 ZSP126 ZSP127 ZSP128
+zelscan --ignore=ZS20|
+zelscan --ignore=ZS101,ZS10|ZS101,ZS100 ZS101,ZS102 ZS101,ZS103 ZS101,ZS104 ZS101,ZS105 ZS101,ZS106 ZS101,ZS107 ZS101,ZS108 ZS101,ZS109
 CASES
 
 if ((failed)); then

@@ -42,7 +42,7 @@ expected=(
 have_man=no
 if [[ -f $build/docs/zelscan.1 ]]; then
     have_man=yes
-    expected+=(share/man/man1/zelpp.1.gz share/man/man1/zelscan.1.gz)
+    expected+=(share/man/man1/zelpp.1.gz share/man/man1/zelscan.1.gz share/man/man7/zelscan-messages.7.gz)
 fi
 if [[ -d $source_dir/editors ]]; then
     while IFS= read -r f; do
@@ -76,13 +76,16 @@ cmp -s "$scratch/demo-built/DEMO.P00" "$scratch/demo-installed/DEMO.P00" || fail
 (cd "$scratch/demo-installed" && "$top/bin/zelpp" MAIN.ZEL >/dev/null) || fail "the installed zelpp does not read MAIN.ZEL"
 
 if [[ $have_man == yes ]]; then
-    for page in zelscan zelpp; do
-        gzip -dc "$top/share/man/man1/$page.1.gz" | grep -q "ZELSCAN $version" ||
-            fail "$page.1 does not carry the version $version"
+    for page in man1/zelscan.1 man1/zelpp.1 man7/zelscan-messages.7; do
+        gzip -dc "$top/share/man/$page.gz" | grep -q "ZELSCAN $version" ||
+            fail "$page does not carry the version $version"
     done
     if command -v man >/dev/null 2>&1; then
-        MANPATH=$top/share/man man -w zelscan 2>/dev/null | grep -q "^$top/share/man/man1/zelscan.1.gz$" ||
-            fail "man does not find zelscan(1) under the prefix"
+        for page in man1/zelscan.1 man7/zelscan-messages.7; do
+            name=${page#*/}
+            MANPATH=$top/share/man man -w "${name%.*}" 2>/dev/null | grep -q "^$top/share/man/$page.gz$" ||
+                fail "man does not find ${name%.*}(${name##*.}) under the prefix"
+        done
     fi
 fi
 

@@ -3,7 +3,8 @@
 # error nor a warning in the Debian package; its control data carry the
 # version, the maintainer and the libraries that dpkg-shlibdeps found; it
 # unpacks (dpkg-deb -x) into a scratch root whose zelscan runs the demo as
-# the built one does; and the .tar.gz holds the same files (the Debian
+# the built one does and whose programs' --version names the version and
+# the licence; and the .tar.gz holds the same files (the Debian
 # copyright and changelog aside) under its top directory.
 #
 #   bash package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR
@@ -65,7 +66,16 @@ for report in DEMO.P00 DEMO.POP DEMOOUT.BLD; do
     fi
 done
 "$root/usr/bin/zelpp" "$scratch/demo-unpacked/MAIN.ZEL" >/dev/null || fail "the unpacked zelpp"
-# Once zelscan has --version, the unpacked one's version joins these checks.
+# The unpacked programs name the version of the package and its licence,
+# the MIT licence that the package carries.
+for program in zelscan zelpp; do
+    out=$("$root/usr/bin/$program" --version) || fail "the unpacked $program --version ended with $?"
+    [[ $(sed -n 1p <<<"$out") == "$program $version" ]] ||
+        fail "the unpacked $program --version does not begin '$program $version': $out"
+    [[ $(sed -n 2p <<<"$out") == 'MIT licence: see the file LICENSE that comes with ZELSCAN' ]] ||
+        fail "the unpacked $program --version names no licence: $out"
+done
+head -1 "$root/usr/share/doc/zelscan/LICENSE" | grep -qx 'MIT License' || fail "the LICENSE packed is not the MIT licence"
 
 # The archive: the installed tree under one top directory.
 mkdir -p "$scratch/tgz"

@@ -9,7 +9,14 @@
 #   3. with an archive of GoogleTest's sources to fetch (made from the
 #      sources Debian installs in /usr/src/googletest, where they are),
 #      make test's configure fetches and builds it, the unit tests run on
-#      it, and an install holds nothing of it.
+#      it, and an install holds nothing of it;
+#   4. with nlohmann-json hidden as well: where its archive can be neither
+#      found nor fetched, make demo stops with one line saying what to
+#      install; with an archive in the layout of its release (made from the
+#      headers Debian installs in /usr/include/nlohmann), make demo fetches
+#      it and builds against its header alone, never adding the archive's
+#      own CMake project, and refuses an archive whose SHA-256 is not the
+#      one given.
 #
 #   bash setup_test.sh SOURCE_DIR SCRATCH_DIR
 set -u
@@ -82,6 +89,54 @@ if [[ -f /usr/src/googletest/CMakeLists.txt ]]; then
     fi
 else
     echo "No GoogleTest sources in /usr/src/googletest: the fetch itself is not tried"
+fi
+
+# 4. nlohmann-json from its release archive, or the one line.
+json_hidden=(-DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON)
+json_line='No nlohmann-json: install nlohmann-json3-dev (Debian), then run make again'
+build=$scratch/no-json
+cmake -S "$source_dir" -B "$build" "${hidden[@]}" "${json_hidden[@]}" \
+    "-DZS_JSON_URL=file://$scratch/nowhere/json.tar.xz" >"$scratch/no-json-configure.log" 2>&1 &&
+    fail "configure succeeded with nlohmann-json neither found nor fetched"
+if make -C "$source_dir" demo BUILD="$build" >"$scratch/no-json-demo.log" 2>&1; then
+    fail "make demo succeeded without nlohmann-json"
+fi
+[[ $(grep -cxF "  $json_line" "$scratch/no-json-demo.log") -eq 1 ]] ||
+    fail "make demo did not stop with the line '$json_line': $(tail -8 "$scratch/no-json-demo.log")"
+if [[ -f /usr/include/nlohmann/json.hpp ]]; then
+    # The release's layout: the single header under single_include/, beside
+    # a CMake project that must not be added.
+    archive=$scratch/json-archive/json
+    mkdir -p "$archive/single_include" "$archive/include"
+    cp -R /usr/include/nlohmann "$archive/single_include/"
+    cp -R /usr/include/nlohmann "$archive/include/"
+    echo 'message(FATAL_ERROR "The archive'"'"'s own project was added")' >"$archive/CMakeLists.txt"
+    tar -cJf "$scratch/json.tar.xz" -C "$scratch/json-archive" json
+    sum=$(sha256sum "$scratch/json.tar.xz" | cut -d' ' -f1)
+    build=$scratch/json-fetched
+    cmake -S "$source_dir" -B "$build" "${hidden[@]}" "${json_hidden[@]}" \
+        "-DZS_JSON_URL=file://$scratch/json.tar.xz" "-DZS_JSON_SHA256=$sum" >"$scratch/json-configure.log" 2>&1 ||
+        fail "configure with nlohmann-json to fetch: $(tail -8 "$scratch/json-configure.log")"
+    grep -q 'nlohmann-json is not installed: fetching' "$scratch/json-configure.log" ||
+        fail "configure did not fetch nlohmann-json"
+    if make -C "$source_dir" demo BUILD="$build" >"$scratch/json-demo.log" 2>&1; then
+        grep -q '^zelscan exit status: 0$' "$scratch/json-demo.log" ||
+            fail "the demo on the fetched nlohmann-json did not run to status 0"
+        # The compiler's dependency files name the header each object read.
+        headers=$(grep -rhoE '[^ ]*nlohmann/json\.hpp' "$build/CMakeFiles" --include='*.d' | sort -u)
+        [[ $headers == "$build/_deps/nlohmann_json-src/single_include/nlohmann/json.hpp" ]] ||
+            fail "the programs were not built against the fetched header alone: ${headers:-none}"
+    else
+        fail "make demo on the fetched nlohmann-json: $(tail -5 "$scratch/json-demo.log")"
+    fi
+    if cmake -S "$source_dir" -B "$scratch/json-wrong" "${hidden[@]}" "${json_hidden[@]}" \
+        "-DZS_JSON_URL=file://$scratch/json.tar.xz" >"$scratch/json-wrong.log" 2>&1; then
+        fail "configure took a nlohmann-json archive whose SHA-256 is not the one given"
+    fi
+    grep -qxF "  $json_line" "$scratch/json-wrong.log" || fail "a wrong nlohmann-json archive did not end in the one line"
+    grep -q 'its SHA-256 is' "$scratch/json-wrong.log" || fail "a wrong nlohmann-json archive was not named as such"
+else
+    echo "No nlohmann-json headers in /usr/include/nlohmann: its fetch is not tried"
 fi
 
 if ((failed)); then

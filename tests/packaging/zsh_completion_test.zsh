@@ -4,26 +4,25 @@
 # that shell prints every match added (with the prefixes that compset and
 # the -P and -p options put before it) between marker bytes, which are read
 # back and compared with the matches expected. In a scratch folder of input
-# files, other files and directories.
+# files, other files and directories; the message codes come from the
+# zelscan given, found on the PATH as zelscan.
 #
-#   zsh zsh_completion_test.zsh COMPLETIONS_DIR
+#   zsh zsh_completion_test.zsh COMPLETIONS_DIR ZELSCAN
 emulate -L zsh
 zmodload zsh/zpty || exit 77
 completions=${1:A}
-scratch=$(mktemp -d)
-trap 'zpty -d shell 2>/dev/null; rm -rf $scratch' EXIT
+top=$(mktemp -d)
+trap 'zpty -d shell 2>/dev/null; rm -rf $top' EXIT
+mkdir $top/bin $top/work
+ln -s ${2:A} $top/bin/zelscan
+path=($top/bin $path)
+scratch=$top/work
 cd $scratch || exit 1
 mkdir -p LIB sub/deeper
 touch DEMO.OLL proj.bld Main.Zel x.ppo notes.txt own.lex LIB/TOOLS.LEX Readme
 
 zpty shell zsh -f -i
 zpty -w shell "PS1='> '; fpath=($completions \$fpath); autoload -Uz compinit; compinit -u -d $scratch/.zcompdump"
-# Long options come from one table: one is put in place here, with a
-# stand-in zelscan whose --list-codes lists two codes among other lines.
-zpty -w shell "_zelscan_long_options() { reply=('--format:words:text sarif' '--explain:codes' '--quiet:none') }"
-zpty -w shell 'compdef _zelscan fake-zelscan'
-print -r -- $'#!/bin/sh\nprintf "Codes:\\n101  Local\\n-10002  Unknown flag\\n"' >fake-zelscan
-chmod +x fake-zelscan
 # Calls that only ask (-O, -A) are passed on untouched.
 zpty -w shell 'compadd() {
   if (( ${@[(I)-[OA]]} )); then builtin compadd "$@"; return; fi
@@ -64,11 +63,15 @@ zelscan -d|-dLIB -dsub
 zelscan -sLIB -l|-lTOOLS.LEX -lown.lex
 zelscan -lo|-lown.lex
 zelscan -c|
-zelpp -|-? -D -I -U -n
+zelpp -|--version -? -D -I -U -n
 zelpp -I|-ILIB -Isub
-zelscan --|--explain= --format= --quiet
-zelscan --format=s|--format=sarif
-./fake-zelscan --explain=|--explain=-10002 --explain=101
+zelscan --|--explain= --format= --graph= --help --ignore= --list-codes --list-codes=json --list-codes=text --output-file= --version --xref=
+zelscan --format=g|--format=gcc --format=github
+zelscan --list-codes=|--list-codes=json --list-codes=text
+zelscan --xref=su|--xref=sub
+zelscan --explain=ZSF1|--explain=ZSF10 --explain=ZSF12 --explain=ZSF13 --explain=ZSF14 --explain=ZSF15 --explain=ZSF16
+zelscan --ignore=ZSP12|--ignore=ZSP121 --ignore=ZSP123 --ignore=ZSP124 --ignore=ZSP125 --ignore=ZSP126 --ignore=ZSP127 --ignore=ZSP128
+zelscan --ignore=ZS101,ZS10|--ignore=ZS101,ZS100 --ignore=ZS101,ZS102 --ignore=ZS101,ZS103 --ignore=ZS101,ZS104 --ignore=ZS101,ZS105 --ignore=ZS101,ZS106 --ignore=ZS101,ZS107 --ignore=ZS101,ZS108 --ignore=ZS101,ZS109
 CASES
 
 if (( failed )); then
