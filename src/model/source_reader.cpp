@@ -8,11 +8,15 @@
 //   [file number, varint; a new file's name and host path follow it, each
 //        as a varint length and its bytes]
 //   [line distance, zig-zag varint, when bits 4-7 are 0]
-//   [code, zig-zag varint, and severity, one byte: messages]
-//   [text: varint length and bytes: all but the end]
+//   [code, zig-zag varint, and severity, one byte: messages; a zelscan
+//        comment's scope is its code]
+//   [first line, zig-zag varint: zelscan comments and covered statements]
+//   [text: varint length and bytes: all but the end and covered statements]
 //
 // Most lines are in the file of the line before and a line or two below it,
-// so a line costs two bytes besides its text.
+// so a line costs two bytes besides its text. Records go into blocks that
+// grow as the reading goes on, none across two; once the reading is over
+// they are gathered into one block of the exact size.
 #include "model/source_reader.h"
 
 #include <cstring>

@@ -3,8 +3,8 @@
 //
 // The declaration pass reads a file through the preprocessor and records
 // what the reading delivers: every line with its position, and every
-// message and unknown directive of the preprocessor at the point where it
-// came. Where the pass stops before the end (a file of one procedure is left
+// message, unknown directive and zelscan comment of the preprocessor at the
+// point where it came. Where the pass stops before the end (a file of one procedure is left
 // after its declarations), the files still open are closed as closing the
 // preprocessor would close them, and the rest of the file is read into the
 // recording with its messages held back. The body pass then reads the
@@ -12,8 +12,8 @@
 // positions, each message where a second reading would have made it, and
 // the messages of closing the file after the pass's own last ones.
 //
-// A recording is one byte stream from the host's heap, sized to what it
-// holds once the file is read, and released as soon as the body pass is done
+// A recording is a byte stream in the host's heap, one block of the size it
+// needs once the file is read, and released as soon as the body pass is done
 // with the file. A file without a recording (the body pass run on its own,
 // as tests do) is read through the preprocessor again.
 #pragma once
