@@ -5,6 +5,7 @@
 // array twice as large; entries themselves never move.
 #include "base/hash_table.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -194,20 +195,30 @@ void* txt_hash_find(const HashTable& table, std::string_view name) {
     return nullptr;
 }
 
+// The bucket is found once for the lookup and the insertion, and again
+// only when the table grows in between.
 int txt_hash_insert(HashTable& table, std::string_view name, void** data) {
-    if (void* found = txt_hash_find(table, name)) {
-        if (data != nullptr)
-            *data = found;
-        return 1;
+    unsigned b = txt_hash_bucket(table, name);
+    if (txt_hash_may_hold(table, name) && bucket_used(table, b)) {
+        HashLink& anchor = table.buckets[b];
+        for (HashLink* e = anchor.next; e != &anchor; e = e->next) {
+            if (name_equals(data_of(e), table.data_size, name)) {
+                if (data != nullptr)
+                    *data = data_of(e);
+                return 1;
+            }
+        }
     }
     if (table.free_entries.next == &table.free_entries && !add_block(table))
         return HASH_NO_MEMORY;
-    if (table.count >= table.bucket_count())
+    if (table.count >= table.bucket_count()) {
         grow(table);
+        b = txt_hash_bucket(table, name);
+    }
     HashLink* entry = table.free_entries.next;
     link_unlink(entry);
     ++table.count;
-    link_append(use_bucket(table, txt_hash_bucket(table, name)), entry);
+    link_append(use_bucket(table, b), entry);
     note_name(table, name);
     char* d = data_of(entry);
     std::memset(d, 0, table.data_size);
@@ -224,20 +235,19 @@ void txt_hash_remove(HashTable& table, void* data) {
     --table.count;
 }
 
+// The used buckets in index order, found a word of bits at a time.
 int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), void* context) {
-    for (unsigned b = 0; b <= table.bucket_mask; ++b) {
-        if (table.used_buckets[b / 64] == 0) {
-            b |= 63;  // no bucket of this word was ever used
-            continue;
-        }
-        if (!bucket_used(table, b))
-            continue;
-        HashLink& anchor = table.buckets[b];
-        for (HashLink* e = anchor.next; e != &anchor;) {
-            HashLink* next = e->next;  // the function may remove the entry
-            if (int r = fn(data_of(e), context))
-                return r;
-            e = next;
+    const unsigned words = (table.bucket_count() + 63) / 64;
+    for (unsigned w = 0; w < words; ++w) {
+        for (std::uint64_t bits = table.used_buckets[w]; bits != 0; bits &= bits - 1) {
+            const unsigned b = w * 64 + static_cast<unsigned>(std::countr_zero(bits));
+            HashLink& anchor = table.buckets[b];
+            for (HashLink* e = anchor.next; e != &anchor;) {
+                HashLink* next = e->next;  // the function may remove the entry
+                if (int r = fn(data_of(e), context))
+                    return r;
+                e = next;
+            }
         }
     }
     return 0;

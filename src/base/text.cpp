@@ -43,28 +43,31 @@ void txt_upper(char* text) {
 
 // Over a known length the loop has no NUL test, so the compiler can work
 // on many characters at once.
+// Eight characters at a time: in each byte below 0x80, adding 0x80 - 'a'
+// sets the top bit from 'a' on and adding 0x80 - 'z' - 1 from past 'z', so
+// the bytes with the first and not the second are the lower-case letters,
+// whose bit 5 is then cleared. Bytes of 0x80 and above are left alone.
 void txt_upper(char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        text[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t tops = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, text + i, 8);
+        const std::uint64_t low7 = x & ~tops;
+        const std::uint64_t from_a = low7 + (0x80 - 'a') * ones;
+        const std::uint64_t past_z = low7 + (0x80 - 'z' - 1) * ones;
+        const std::uint64_t lower = from_a & ~past_z & ~x & tops;
+        x ^= lower >> 2;
+        std::memcpy(text + i, &x, 8);
     }
+    for (; i < length; ++i)
+        text[i] = to_upper(text[i]);
 }
 
 void txt_upper(std::string& text) {
     for (char& c : text)
         c = to_upper(c);
-}
-
-const char* txt_skip_space(const char* text) {
-    while (*text != '\0' && is_space(*text))
-        ++text;
-    return text;
-}
-
-char* txt_skip_space(char* text) {
-    while (*text != '\0' && is_space(*text))
-        ++text;
-    return text;
 }
 
 const char* txt_skip_word(const char* text) {

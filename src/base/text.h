@@ -57,8 +57,16 @@ void txt_upper(char* text, std::size_t length);
 
 /// The first character of `text` that is not of class space (the NUL at
 /// the latest).
-const char* txt_skip_space(const char* text);
-char* txt_skip_space(char* text);
+inline const char* txt_skip_space(const char* text) {
+    while (*text != '\0' && is_space(*text))
+        ++text;
+    return text;
+}
+inline char* txt_skip_space(char* text) {
+    while (*text != '\0' && is_space(*text))
+        ++text;
+    return text;
+}
 /// The first space character of `text`, or its NUL.
 const char* txt_skip_word(const char* text);
 
@@ -83,10 +91,13 @@ void txt_split_path(std::string& directory, std::string& name, std::string& path
 int txt_default_extension(std::string& path, std::string_view extension, std::size_t limit);
 
 /// The hash of the hand-made name indexes (FNV-1a, 32 bits).
+constexpr std::uint32_t txt_hash_step(std::uint32_t h, char c) {
+    return (h ^ static_cast<unsigned char>(c)) * 16777619u;
+}
 constexpr std::uint32_t txt_hash(std::string_view text) {
     std::uint32_t h = 2166136261u;
     for (char c : text)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        h = txt_hash_step(h, c);
     return h;
 }
 

@@ -71,6 +71,21 @@ TEST(Upper, OnlyLettersAToZAndOnlyAsFarAsTheLengthGoes) {
     EXPECT_STREQ(text, "AB{`Z@\xE9\xFFQ! tail");
 }
 
+// Every byte value at every place of an eight-byte group and of the rest
+// after the last whole group.
+TEST(Upper, EveryByteValueAtEveryPlace) {
+    for (int c = 1; c < 256; ++c) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::string text(19, 'x');
+            text[at] = static_cast<char>(c);
+            std::string expected(19, 'X');
+            expected[at] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : static_cast<char>(c);
+            txt_upper(text.data(), text.size());
+            ASSERT_EQ(text, expected) << "byte " << c << " at " << at;
+        }
+    }
+}
+
 TEST(SkipSpace, StopsAtWordAndEnd) {
     const char* text = " \t x y";
     EXPECT_EQ(txt_skip_space(text), text + 3);

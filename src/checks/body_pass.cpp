@@ -1,8 +1,8 @@
-// The body pass. Each file is read once more through the preprocessor: a
-// header search (APP ... ENDA blocks passed over), then the body of the
-// procedure found, line by line, until ENDP or the end of the file, then
-// the next header. Every body line is tokenized and walked twice: once for
-// names, once for calls.
+// The body pass. Each file is read once more, from what the declaration
+// pass recorded of it (source_reader.h): a header search (APP ... ENDA
+// blocks passed over), then the body of the procedure found, line by line,
+// until ENDP or the end of the file, then the next header. Every body line
+// is tokenized and walked twice: once for names, once for calls.
 //
 // The lookups keep the order the model's lists give (parameters, then
 // locals, then the globals this body already uses, then every global), but
@@ -27,6 +27,7 @@
 #include "model/keywords.h"
 #include "model/model.h"
 #include "model/program.h"
+#include "model/source_reader.h"
 #include "model/tokenizer.h"
 #include "platform/host.h"
 #include "preproc/preprocessor.h"
@@ -148,6 +149,7 @@ struct BodyPass {
     Program& program;
     Model& model;
     PassObserver* observer;                   // told of every call and global use, or null
+    SourceReader* reader = nullptr;           // the file being read
     Arena* body_arena = nullptr;              // released when the body ends
     Variable* reported_globals = nullptr;     // names given error 3 in this body
     Variable* reported_procedures = nullptr;  // names given error 5 in this body
@@ -166,15 +168,12 @@ struct BodyPass {
     // The file name of the line being read, interned: the position stored with
     // a first call or a first use.
     InternedName* current_file_name() {
-        if (program.reading == nullptr)
+        if (reader == nullptr)
             return mdl_intern_name(program, "");
-        const SourceFrame& f = program.reading->frames[program.reading->current];
-        return mdl_intern_name(program, f.name, f.host_path);
+        return reader->file_name();
     }
 
-    std::int32_t current_line() {
-        return program.reading != nullptr ? pp_current_line(program.reading) : 0;
-    }
+    std::int32_t current_line() { return reader != nullptr ? reader->line() : 0; }
 
     void body_start(Procedure* procedure) {
         in_vector_block = false;
@@ -456,13 +455,10 @@ struct BodyPass {
         return false;
     }
 
-    bool read_line(char* line) {
-        return pp_read_source_line(const_cast<Preprocessor*>(program.reading), line,
-                                   PP_UPPER_CASE) != PP_EOF;
-    }
+    bool read_line(char* line) { return reader->read_line(line); }
 
     void tokenize(char* line) {
-        tok_tokenize_line(program, program.reading, line, TOK_MODE_SOURCE);
+        tok_tokenize_line(program, reader->position(), line, TOK_MODE_SOURCE);
     }
 
     Token* tokens() const { return program.tokens.first; }
@@ -505,10 +501,15 @@ void chk_body_pass(Program& program, PassObserver* observer) {
 // 41 is due only when the last body ran into the end of a PROC style file;
 // every line of an APP block is passed over, the ENDA line too.
 void BodyPass::check_file(SourceFile* file) {
-    PpReader reader;
-    if (reader.open(program.host, file->path, program.pp_options(), program) != PP_OK)
+    SourceReader source(program);
+    if (!source.replay(file))
         return;
-    ReadingScope reading(program, reader);
+    ReadingScope reading(program, source);
+    struct Reading {
+        BodyPass& pass;
+        ~Reading() { pass.reader = nullptr; }
+    } reading_scope{*this};
+    reader = &source;
 
     char line[PP_LINE_SIZE] = {};
     bool in_app = false;
@@ -568,6 +569,7 @@ void BodyPass::check_file(SourceFile* file) {
 
     if (proc_style && last_body_hit_eof)
         report(MSG_NO_ENDP);
+    source.finish();
 }
 
 // The type of one argument: the widest numeric type of its typed tokens

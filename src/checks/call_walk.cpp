@@ -2,9 +2,13 @@
 // tables: every procedure gets a number, every distinct global name gets a
 // number, and each procedure holds the numbers of the names it declares
 // (once each), of the globals it uses (in the order of its global uses) and
-// of its callees (in the order of its call sites). The walk itself is a loop
-// over an explicit stack of frames (procedure, next call site, caller line),
-// so no chain of calls can overflow the process stack.
+// of its callees with the lines of the calls (in the order of its call
+// sites). The walk itself is a loop over an explicit stack of frames
+// (procedure, next callee, caller line), so no chain of calls can overflow
+// the process stack, and it reads only those tables: the model's records
+// are looked at again only for a message or a line of the listing, and the
+// reached flags are set once per procedure when a walk from a starting
+// procedure is over (nothing reads them before the unused warnings).
 //
 // Entering a procedure adds 1 to the on-path count of the procedure and to
 // the declarer count of each name it declares; leaving takes them off again.
@@ -88,15 +92,18 @@ struct NameEqual {
 struct ProcInfo {
     std::uint32_t first_name = 0;  // into WalkIndex::declared_names
     std::uint32_t name_count = 0;
-    std::uint32_t first_use = 0;   // into WalkIndex::use_names, parallel to the global uses
+    std::uint32_t first_use = 0;  // into WalkIndex::use_names, parallel to the global uses
+    std::uint32_t use_count = 0;
     std::uint32_t first_call = 0;  // into WalkIndex::callees, parallel to the call sites
-    std::uint32_t on_path = 0;     // frames of this procedure on the path
+    std::uint32_t call_count = 0;
+    std::uint32_t on_path = 0;  // frames of this procedure on the path
+    bool visited = false;       // reached by the walk
 };
 
 struct Frame {
-    const CallSite* next_call;  // the next call site to handle, or null
     std::uint32_t procedure;
-    std::uint32_t next_callee;  // index into callees of `next_call`
+    std::uint32_t next_callee;  // index into callees of the next call site to handle
+    std::uint32_t end_callee;   // past its last call site
     std::int32_t caller_line;
 };
 
@@ -106,12 +113,22 @@ struct WalkIndex {
     // procedure at depth d are walked. Never wraps.
     std::int32_t walk_depth = 0;
     std::vector<Procedure*> procedures;  // by number
-    std::vector<ProcInfo> info;          // by number
-    std::vector<const char*> names;      // by number
+    // The names of the procedures by number, side by side, for a listener
+    // that draws a line per call.
+    struct Name {
+        char text[PROC_NAME_SIZE];
+        std::uint8_t length;
+    };
+    std::vector<Name> procedure_names;
+    std::vector<ProcInfo> info;      // by number
+    std::vector<const char*> names;  // by number
     std::vector<std::uint32_t> declared_names;
     std::vector<std::uint32_t> use_names;
+    std::vector<const GlobalUse*> uses;  // parallel to use_names
     std::vector<std::uint32_t> callees;
-    std::vector<std::uint32_t> declarers;  // per name: procedures on the path
+    std::vector<std::int32_t> callee_lines;  // parallel to callees
+    std::vector<std::uint32_t> visited;      // reached, not yet marked
+    std::vector<std::uint32_t> declarers;    // per name: procedures on the path
     std::vector<Frame> path;
     NumberTable<Procedure*, PointerHash, PointerEqual> procedure_numbers;
     NumberTable<const char*, NameHash, NameEqual> name_numbers;
@@ -133,6 +150,10 @@ std::uint32_t procedure_number(WalkIndex& ix, Procedure* procedure) {
     if (n == ix.info.size()) {
         ix.info.emplace_back();
         ix.pending.push_back(n);
+        WalkIndex::Name& name = ix.procedure_names.emplace_back();
+        const std::size_t length = std::strlen(procedure->name);
+        std::memcpy(name.text, procedure->name, length);
+        name.length = static_cast<std::uint8_t>(length);
     }
     return n;
 }
@@ -153,16 +174,20 @@ void index_procedure(WalkIndex& ix, std::uint32_t number) {
     const auto first_use = static_cast<std::uint32_t>(ix.use_names.size());
     for (const GlobalUse* u = p->global_uses; u != nullptr; u = u->next) {
         ix.use_names.push_back(name_number(ix, u->global->name));
+        ix.uses.push_back(u);
     }
     const auto first_call = static_cast<std::uint32_t>(ix.callees.size());
     for (const CallSite* c = p->calls; c != nullptr; c = c->next) {
         ix.callees.push_back(procedure_number(ix, c->callee));
+        ix.callee_lines.push_back(c->line);
     }
     ProcInfo& info = ix.info[number];
     info.first_name = first_name;
     info.name_count = static_cast<std::uint32_t>(ix.declared_names.size()) - first_name;
     info.first_use = first_use;
+    info.use_count = static_cast<std::uint32_t>(ix.use_names.size()) - first_use;
     info.first_call = first_call;
+    info.call_count = static_cast<std::uint32_t>(ix.callees.size()) - first_call;
 }
 
 void index_pending(WalkIndex& ix) {
@@ -192,9 +217,12 @@ void build_index(WalkIndex& ix, const Model& model) {
     }
     ix.procedures.reserve(procedures);
     ix.info.reserve(procedures);
+    ix.procedure_names.reserve(procedures);
     ix.declared_names.reserve(globals);
     ix.use_names.reserve(uses);
+    ix.uses.reserve(uses);
     ix.callees.reserve(calls);
+    ix.callee_lines.reserve(calls);
     for (Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
         procedure_number(ix, p);
     }
@@ -210,24 +238,27 @@ std::uint32_t walk_number(WalkIndex& ix, Procedure* procedure) {
     return number;
 }
 
-// Pushes a procedure, marks it reached and checks the scope of each global
+// Pushes a procedure, notes it reached and checks the scope of each global
 // it uses on the path as it now stands: exactly one procedure of the path
 // (the procedure itself included) must declare the name.
 void enter(Program& program, WalkIndex& ix, std::uint32_t number, std::int32_t caller_line) {
-    Procedure* procedure = ix.procedures[number];
     ProcInfo& info = ix.info[number];
-    ix.path.push_back(Frame{procedure->calls, number, info.first_call, caller_line});
+    ix.path.push_back(
+        Frame{number, info.first_call, info.first_call + info.call_count, caller_line});
     ++info.on_path;
     for (std::uint32_t i = 0; i < info.name_count; ++i) {
         ++ix.declarers[ix.declared_names[info.first_name + i]];
     }
-    procedure->reached = 1;
+    if (!info.visited) {
+        info.visited = true;
+        ix.visited.push_back(number);
+    }
 
-    std::uint32_t k = info.first_use;
-    for (const GlobalUse* u = procedure->global_uses; u != nullptr; u = u->next, ++k) {
+    for (std::uint32_t k = info.first_use; k < info.first_use + info.use_count; ++k) {
         const std::uint32_t count = ix.declarers[ix.use_names[k]];
         if (count == 1)
             continue;
+        const GlobalUse* u = ix.uses[k];
         const char* global = u->global->name;
         const Position at = mdl_position(u->file, u->line);
         if (count == 0 && ix.path.size() == 1) {
@@ -252,29 +283,42 @@ void leave(WalkIndex& ix) {
     ix.path.pop_back();
 }
 
+// Sets the reached flag of every procedure the walk has reached since the
+// last time.
+void mark_reached(WalkIndex& ix) {
+    for (const std::uint32_t number : ix.visited) {
+        ix.procedures[number]->reached = 1;
+    }
+    ix.visited.clear();
+}
+
 // The walk from one procedure until its frame is left again. Each round
 // takes the top frame's next call site: the callee is listed (with -o+) and,
 // unless it is already on the path, entered.
 void walk_from(Program& program, WalkIndex& ix, std::uint32_t number, std::int32_t caller_line,
                WalkListener* listener) {
     const std::size_t base = ix.path.size();
+    const bool listing = listener != nullptr && program.settings.calling_structure != 0;
     enter(program, ix, number, caller_line);
     while (ix.path.size() > base) {
         Frame& top = ix.path.back();
-        const CallSite* c = top.next_call;
-        if (c == nullptr) {
+        if (top.next_callee == top.end_callee) {
             leave(ix);
             continue;
         }
-        const std::uint32_t callee = ix.callees[top.next_callee];
-        top.next_call = c->next;
-        ++top.next_callee;
+        const std::uint32_t k = top.next_callee++;
+        const std::uint32_t callee = ix.callees[k];
         const bool recursive = ix.info[callee].on_path != 0;
-        if (listener != nullptr && program.settings.calling_structure != 0)
-            listener->walk_callee(c->callee, ix.walk_depth, recursive, c->next == nullptr);
+        if (listing && program.settings.calling_structure != 0) {
+            const WalkIndex::Name& name = ix.procedure_names[callee];
+            listener->walk_named_callee(ix.procedures[callee],
+                                        std::string_view(name.text, name.length), ix.walk_depth,
+                                        recursive, k + 1 == top.end_callee);
+        }
         if (!recursive)
-            enter(program, ix, callee, c->line);  // `top` is not used after this
+            enter(program, ix, callee, ix.callee_lines[k]);  // `top` is not used after this
     }
+    mark_reached(ix);
 }
 
 }  // namespace

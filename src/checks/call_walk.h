@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace zs {
 
@@ -30,6 +31,14 @@ class WalkListener {
     /// (it is then not entered), `last` for the caller's last call site.
     virtual void walk_callee(const Procedure* callee, std::int32_t depth, bool recursive,
                              bool last) = 0;
+    /// The same with the callee's name at hand: the walk keeps the names of
+    /// all procedures together, so a listener that wants only the name need
+    /// not read the callee's record. Calls `walk_callee` unless overridden.
+    virtual void walk_named_callee(const Procedure* callee, std::string_view name,
+                                   std::int32_t depth, bool recursive, bool last) {
+        (void)name;
+        walk_callee(callee, depth, recursive, last);
+    }
 };
 
 /// The whole phase: each starting procedure in the order given (error 10,

@@ -116,5 +116,75 @@ TEST_F(ArenaTest, FailedBlockLeavesTheArenaUsable) {
     EXPECT_EQ(fake.live_blocks(), 0);
 }
 
+// Each block has twice the room of the one before, up to the block size,
+// and never less than the request that takes it.
+TEST_F(ArenaTest, BlocksGrowFromTheFirstRoomToTheBlockSize) {
+    Arena* arena = mdl_arena_new(fake, ARENA_BLOCK_SIZE, 128);
+    auto room = [&] { return arena->block_end - room_of(arena->last_block); };
+    const struct {
+        std::uint16_t request;
+        long room;
+        int blocks;  // with the Arena record
+    } steps[] = {
+        {100, 128, 2},  // the first block
+        {100, 256, 3},  // 28 bytes left in the first
+        {20, 256, 3},   // the newest block first
+        {130, 256, 3},  // 6 bytes left in it
+        {20, 256, 3},   // then the first block's remainder
+        {200, 512, 4}, {300, 512, 4}, {600, 1024, 5}, {1000, 1024, 6}, {1024, 1024, 7},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.request);
+        ASSERT_NE(mdl_arena_alloc(arena, step.request), nullptr);
+        EXPECT_EQ(room(), step.room);
+        EXPECT_EQ(fake.live_blocks(), step.blocks);
+    }
+    mdl_arena_free(arena);
+    EXPECT_EQ(fake.live_blocks(), 0);
+
+    Arena* big_first = mdl_arena_new(fake, ARENA_BLOCK_SIZE, 64);
+    mdl_arena_alloc(big_first, 200);
+    EXPECT_EQ(big_first->block_end - room_of(big_first->first_block), 200);
+    mdl_arena_free(big_first);
+}
+
+// Resetting keeps the first block, empty, and releases the others.
+TEST_F(ArenaTest, ResetKeepsOnlyTheFirstBlock) {
+    Arena* arena = mdl_arena_new(fake, ARENA_BLOCK_SIZE, 256);
+    mdl_arena_reset(arena);  // no block yet: nothing to do
+    EXPECT_EQ(arena->first_block, nullptr);
+    char* first = static_cast<char*>(mdl_arena_alloc(arena, 200));
+    mdl_arena_alloc(arena, 500);
+    mdl_arena_alloc(arena, 900);
+    EXPECT_EQ(fake.live_blocks(), 4);
+    mdl_arena_reset(arena);
+    EXPECT_EQ(fake.live_blocks(), 2);
+    EXPECT_EQ(mdl_arena_alloc(arena, 256), first) << "the first block is whole again";
+    EXPECT_NE(mdl_arena_alloc(arena, 8), nullptr);
+    EXPECT_EQ(arena->last_block->next, nullptr);
+    EXPECT_EQ(fake.live_blocks(), 3) << "a second block of twice the room";
+    mdl_arena_free(arena);
+    EXPECT_EQ(fake.live_blocks(), 0);
+}
+
+// An Arena placed in memory of its caller carves its first block there and
+// takes heap blocks only beyond it; freeing releases only those.
+TEST_F(ArenaTest, APlacedArenaUsesItsOwnFirstBlock) {
+    alignas(Arena) char memory[mdl_arena_place_size(64)];
+    Arena* arena = mdl_arena_place(fake, memory, ARENA_BLOCK_SIZE, 64);
+    EXPECT_EQ(static_cast<void*>(arena), static_cast<void*>(memory));
+    char* first = static_cast<char*>(mdl_arena_alloc(arena, 40));
+    EXPECT_GE(first, memory);
+    EXPECT_LT(first, memory + sizeof memory);
+    EXPECT_NE(mdl_arena_alloc(arena, 24), nullptr);
+    EXPECT_EQ(fake.live_blocks(), 0) << "64 bytes fit the placed block";
+    char* second = static_cast<char*>(mdl_arena_alloc(arena, 100));
+    EXPECT_TRUE(second < memory || second >= memory + sizeof memory);
+    EXPECT_EQ(arena->block_end - room_of(arena->last_block), 128) << "twice the first room";
+    EXPECT_EQ(fake.live_blocks(), 1);
+    mdl_arena_free(arena);
+    EXPECT_EQ(fake.live_blocks(), 0);
+}
+
 }  // namespace
 }  // namespace zs

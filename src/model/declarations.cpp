@@ -13,7 +13,8 @@
 // Every line is tokenized exactly once: the line that ends a procedure's
 // declarations is already tokenized when the search for ENDP begins, and
 // that search walks the same tokens, so a lexical error on it is reported
-// once.
+// once. The file is read through a recording reader (source_reader.h), so
+// the body pass reads it again without a second preprocessor.
 //
 // Lookups stay linear in the size of the program: procedures through the
 // model's index, the paths of `source_files` (for LOADM) through a set of
@@ -32,6 +33,7 @@
 #include "base/text.h"
 #include "model/input_lists.h"
 #include "model/program.h"
+#include "model/source_reader.h"
 #include "model/tokenizer.h"
 #include "options/settings.h"
 #include "preproc/preprocessor.h"
@@ -70,7 +72,7 @@ struct FileScan {
     explicit FileScan(Program& p) : program(p) {}
     Program& program;
     SourceFile* file = nullptr;
-    Preprocessor* pp = nullptr;
+    SourceReader* reader = nullptr;
     InternedName* file_name = nullptr;  // file field of the file's procedures
     std::string expected_name;          // the file's name up to its first '.', and ':'
     char line[PP_LINE_SIZE] = {};
@@ -84,8 +86,6 @@ struct FileScan {
     bool position_valid = false;
     InternedName* position_file = nullptr;
     std::int32_t position_line = 0;
-    std::string position_dir;
-    std::string position_name;
 
     // Names of the procedure's locals once there are many of them.
     std::size_t local_count = 0;
@@ -97,7 +97,7 @@ struct FileScan {
 bool read_line(FileScan& s) {
     if (s.at_eof)
         return false;
-    if (pp_read_source_line(s.pp, s.line, PP_UPPER_CASE) != PP_OK) {
+    if (!s.reader->read_line(s.line)) {
         s.at_eof = true;
         s.line[0] = '\0';
         return false;
@@ -107,7 +107,7 @@ bool read_line(FileScan& s) {
 }
 
 void tokenize(FileScan& s) {
-    tok_tokenize_line(s.program, s.pp, s.line, TOK_MODE_SOURCE);
+    tok_tokenize_line(s.program, s.reader->position(), s.line, TOK_MODE_SOURCE);
 }
 
 const Token* first_token(const FileScan& s) {
@@ -117,7 +117,7 @@ const Token* first_token(const FileScan& s) {
 void report(FileScan& s, int code, ...) {
     va_list args;
     va_start(args, code);
-    s.program.diag.vreport(code, pp_position(s.pp), args);
+    s.program.diag.vreport(code, s.reader->position(), args);
     va_end(args);
 }
 
@@ -126,9 +126,8 @@ void report(FileScan& s, int code, ...) {
 void take_position(FileScan& s) {
     if (s.position_valid)
         return;
-    pp_current_position(s.pp, s.position_dir, s.position_name, s.position_line);
-    s.position_file =
-        mdl_intern_name(s.program, s.position_name, s.pp->frames[s.pp->current].host_path);
+    s.position_line = s.reader->line();
+    s.position_file = s.reader->file_name();
     s.position_valid = true;
 }
 
@@ -289,7 +288,7 @@ void begin_procedure(FileScan& s, const Token* first) {
         return;
     }
 
-    s.procedure = mdl_new_procedure(s.program, name, s.file_name, pp_current_line(s.pp));
+    s.procedure = mdl_new_procedure(s.program, name, s.file_name, s.reader->line());
     if (s.procedure == nullptr) {
         s.state = DECL_REFUSED;
         return;
@@ -366,15 +365,18 @@ void decl_run(Program& program) {
 void decl_scan_file(Program& program, SourceFile* file) {
     FileScan s(program);
     s.file = file;
-    PpReader reader;
-    if (reader.open(program.host, file->path, program.pp_options(), program) != PP_OK)
+    SourceReader reader(program);
+    if (!reader.record(file)) {
+        reader.finish();
         return;
+    }
     ReadingScope reading(program, reader);
-    s.pp = reader.get();
+    s.reader = &reader;
     // Taken once the path is upper-cased by opening, so that the file name
     // of the procedures is the one that the messages show.
     const std::string_view base = name_part(file->path).substr(0, FILE_NAME_MAX);
-    s.file_name = mdl_intern_name(program, base, s.pp->frames[0].host_path);
+    s.file_name = mdl_intern_name(program, base, reader.main_host_path());
+    reader.know_name(s.file_name);
     s.expected_name = std::string(base.substr(0, base.find('.'))) + ':';
 
     while (read_line(s)) {
@@ -407,6 +409,7 @@ void decl_scan_file(Program& program, SourceFile* file) {
 
     if (s.proc_style && s.state == DECL_IN_PROC)
         report(s, MSG_NO_ENDP);
+    reader.finish();
 }
 
 // The token's first child is the module's file name (the tokenizer keeps

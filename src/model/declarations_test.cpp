@@ -428,7 +428,9 @@ TEST_F(Declarations, ExhaustedMemoryEndsTheRunAtEveryAllocation) {
         fake.fail_allocation_at(0);
     }
     EXPECT_TRUE(completed);
-    EXPECT_GT(failures, 60);  // at least one procedure record each
+    // The recording, the tokens, the names and the pool that the 61
+    // procedures are carved from each have requests of their own.
+    EXPECT_GT(failures, 10);
     EXPECT_EQ(fake.out, "");
     int procedures = 0;
     for (const Procedure* p = run->program.model.procedure_list; p != nullptr; p = p->next)

@@ -24,6 +24,7 @@ class Program;
 struct Preprocessor;
 struct Procedure;
 struct Settings;
+class SourceRecording;
 
 /// Order count of an entry whose extension is exactly "BIN".
 inline constexpr std::uint16_t BIN_THRESHOLD = 30000;
@@ -56,6 +57,9 @@ struct SourceFile {
     /// Place in the report order: BIN_THRESHOLD, `odb_threshold` or a call count.
     std::uint16_t order_count = 0;
     SourceFile* next = nullptr;
+    /// What the declaration pass read of the file, until the body pass takes
+    /// it (owned by the program's `SourceRecordings`, source_reader.h).
+    SourceRecording* recording = nullptr;
 };
 
 /// The source files of a run, in list order, the header line of each BLD

@@ -31,17 +31,23 @@ const std::uint16_t mask_neutral_keywords[MASK_NEUTRAL_COUNT] = {
 };
 
 const KeywordEntry* kw_lookup(std::string_view name) {
+    return kw_lookup(name, txt_hash(name));
+}
+
+const KeywordEntry* kw_lookup(std::string_view name, std::uint32_t hash) {
     if (name.empty())
         return nullptr;
-    for (std::size_t i = txt_hash(name) & (KEYWORD_HASH_SLOTS - 1);;
-         i = (i + 1) & (KEYWORD_HASH_SLOTS - 1)) {
+    for (std::size_t i = hash & (KEYWORD_HASH_SLOTS - 1);; i = (i + 1) & (KEYWORD_HASH_SLOTS - 1)) {
         const KeywordEntry* row = keyword_slots[i];
         if (row == nullptr)
             return nullptr;
-        if (std::strncmp(row->name, name.data(), name.size()) == 0 &&
-            row->name[name.size()] == '\0') {
+        // Names are a few characters: compared here, with the terminator.
+        const char* n = row->name;
+        std::size_t k = 0;
+        while (k < name.size() && n[k] == name[k])
+            ++k;
+        if (k == name.size() && n[k] == '\0')
             return row;
-        }
     }
 }
 
@@ -57,7 +63,11 @@ bool kw_is_mask_neutral(std::uint16_t id) {
 // out the test can never fail (0xFF holds every mask), so a keyword either
 // narrows the mask or is refused, never both.
 const KeywordEntry* kw_find(Program& program, std::string_view name) {
-    const KeywordEntry* row = kw_lookup(name);
+    return kw_find(program, name, txt_hash(name));
+}
+
+const KeywordEntry* kw_find(Program& program, std::string_view name, std::uint32_t hash) {
+    const KeywordEntry* row = kw_lookup(name, hash);
     if (row == nullptr)
         return nullptr;
     Settings& settings = program.settings;

@@ -86,6 +86,10 @@ const KeywordEntry* kw_find(Program& program, std::string_view name);
 
 /// The row of a keyword name, without any machine rule (none if missing).
 const KeywordEntry* kw_lookup(std::string_view name);
+/// The same, given `txt_hash(name)`.
+const KeywordEntry* kw_lookup(std::string_view name, std::uint32_t hash);
+/// `kw_find` given `txt_hash(name)` (a scanner that has it at hand).
+const KeywordEntry* kw_find(Program& program, std::string_view name, std::uint32_t hash);
 
 /// The type of value a keyword yields on the run's target.
 std::uint16_t kw_class(const KeywordRules& rules, const KeywordEntry* entry);

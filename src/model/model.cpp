@@ -32,34 +32,172 @@ namespace zs {
 
 namespace {
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-        return std::hash<std::string_view>{}(text);
-    }
-};
-struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-template <typename T>
-using NameMap = std::unordered_map<std::string, T, NameHash, NameEqual>;
+// Blocks of the procedure pool: a few hundred records each.
+constexpr std::uint16_t PROCEDURE_POOL_BLOCK = 60000;
 
 struct GlobalsOfName {
     std::vector<Variable*> variables;  // walk order
     std::size_t live_from = 0;         // all before it are discarded
 };
 
+// Name -> record for the names of procedures, extensions and globals, which
+// are short: open addressing with the name in the slot, so that a lookup in a
+// table of many thousand names reads one slot (most lookups are of names
+// that are there: every call in every body). Kept at most seven eighths
+// full.
+template <typename Record>
+class ShortNameIndex {
+  public:
+    static constexpr std::size_t NAME_ROOM = 16;
+
+    Record* find(std::string_view name) const {
+        if (slots_.empty() || name.size() > NAME_ROOM)
+            return nullptr;
+        const std::uint32_t hash = txt_hash(name);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.record == nullptr)
+                return nullptr;
+            if (s.hash == hash && s.length == name.size() &&
+                std::memcmp(s.name, name.data(), name.size()) == 0)
+                return s.record;
+        }
+    }
+
+    // `name` is the record's own (at most NAME_ROOM characters).
+    void assign(std::string_view name, Record* record) {
+        if ((count_ + 1) * 8 > slots_.size() * 7)
+            grow();
+        const std::uint32_t hash = txt_hash(name);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.record == nullptr) {
+                s = Slot{};
+                s.hash = hash;
+                s.length = static_cast<std::uint8_t>(name.size());
+                std::memcpy(s.name, name.data(), name.size());
+                s.record = record;
+                ++count_;
+                return;
+            }
+            if (s.hash == hash && s.length == name.size() &&
+                std::memcmp(s.name, name.data(), name.size()) == 0) {
+                s.record = record;
+                return;
+            }
+        }
+    }
+
+    void clear() {
+        slots_.clear();
+        count_ = 0;
+    }
+
+  private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint8_t length = 0;
+        char name[NAME_ROOM] = {};
+        Record* record = nullptr;
+    };
+
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.record == nullptr)
+                continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].record != nullptr)
+                i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+// An entry's key: its text, the NUL after it and its host path, which are
+// carved one after the other.
+std::string_view entry_key(const InternedName* n) {
+    return std::string_view(n->text, static_cast<std::size_t>(n->host_path - n->text) +
+                                         std::char_traits<char>::length(n->host_path));
+}
+
+// Key -> interned entry: open addressing over the entries themselves, with
+// the key's hash beside each (16 bytes a slot, at most seven eighths full),
+// since a run interns a name for every file it reads.
+class EntryIndex {
+  public:
+    InternedName* find(std::string_view key, std::uint32_t hash) const {
+        if (slots_.empty())
+            return nullptr;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.entry == nullptr)
+                return nullptr;
+            if (s.hash == hash && entry_key(s.entry) == key)
+                return s.entry;
+        }
+    }
+    // Of two entries of one key, the one added first is found.
+    void add(InternedName* entry, std::uint32_t hash) {
+        if ((count_ + 1) * 8 > slots_.size() * 7)
+            grow();
+        place(Slot{entry, hash});
+        ++count_;
+    }
+    void clear() {
+        slots_.clear();
+        count_ = 0;
+    }
+
+  private:
+    struct Slot {
+        InternedName* entry = nullptr;
+        std::uint32_t hash = 0;
+    };
+    void place(const Slot& slot) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].entry != nullptr)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        for (const Slot& s : old) {
+            if (s.entry != nullptr)
+                place(s);
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+static_assert(PROC_NAME_SIZE - 1 <= ShortNameIndex<Procedure>::NAME_ROOM &&
+              EXT_NAME_SIZE - 1 <= ShortNameIndex<LanguageExtension>::NAME_ROOM &&
+              VAR_NAME_SIZE - 1 <= ShortNameIndex<GlobalsOfName>::NAME_ROOM);
+
 }  // namespace
 
 struct ModelIndex {
-    NameMap<Procedure*> procedures;
+    ShortNameIndex<Procedure> procedures;
     Procedure* procedures_head = nullptr;
-    NameMap<LanguageExtension*> extensions;
+    ShortNameIndex<LanguageExtension> extensions;
     LanguageExtension* extensions_head = nullptr;
-    std::unordered_map<std::string_view, InternedName*> names;
+    EntryIndex names;
     InternedName* names_head = nullptr;
-    NameMap<GlobalsOfName> globals;
+    std::vector<GlobalsOfName> globals;             // one per name, first seen first
+    ShortNameIndex<GlobalsOfName> globals_by_name;  // into `globals`
     bool globals_valid = false;
     Procedure* globals_head = nullptr;
 };
@@ -70,7 +208,7 @@ namespace {
 // records in front of the remembered head are taken in oldest first, so a
 // newer record of the same name replaces an older one.
 template <typename Record>
-void sync_front_index(NameMap<Record*>& map, Record*& seen_head, Record* head) {
+void sync_front_index(ShortNameIndex<Record>& map, Record*& seen_head, Record* head) {
     if (head == seen_head)
         return;
     std::vector<Record*> fresh;
@@ -82,7 +220,7 @@ void sync_front_index(NameMap<Record*>& map, Record*& seen_head, Record* head) {
     if (record == nullptr && seen_head != nullptr)
         map.clear();  // list replaced
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-        map.insert_or_assign(std::string((*it)->name), *it);
+        map.assign(std::string_view((*it)->name), *it);
     }
     seen_head = head;
 }
@@ -92,9 +230,22 @@ void sync_globals(Model& model) {
     if (index.globals_valid && index.globals_head == model.procedure_list)
         return;
     index.globals.clear();
+    index.globals_by_name.clear();
+    std::size_t count = 0;
+    for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
+        for (const Variable* v = p->globals; v != nullptr; v = v->next)
+            ++count;
+    }
+    // Room for a name each, so that the index's pointers stay valid.
+    index.globals.reserve(count);
     for (Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
         for (Variable* v = p->globals; v != nullptr; v = v->next) {
-            index.globals[std::string(v->name)].variables.push_back(v);
+            GlobalsOfName* entry = index.globals_by_name.find(v->name);
+            if (entry == nullptr) {
+                entry = &index.globals.emplace_back();
+                index.globals_by_name.assign(v->name, entry);
+            }
+            entry->variables.push_back(v);
         }
     }
     index.globals_valid = true;
@@ -104,11 +255,10 @@ void sync_globals(Model& model) {
 // The first global of the name that is neither discarded nor `skip`.
 Variable* find_live_global(Model& model, std::string_view name, const Variable* skip) {
     sync_globals(model);
-    auto& globals = model.index().globals;
-    auto found = globals.find(name);
-    if (found == globals.end())
+    GlobalsOfName* found = model.index().globals_by_name.find(name);
+    if (found == nullptr)
         return nullptr;
-    GlobalsOfName& entry = found->second;
+    GlobalsOfName& entry = *found;
     const std::size_t count = entry.variables.size();
     while (entry.live_from < count && entry.variables[entry.live_from]->type == TYPE_DISCARDED) {
         ++entry.live_from;
@@ -154,9 +304,11 @@ Model::~Model() {
         Procedure* next = p->next;
         mdl_arena_free(p->locals_arena);
         mdl_arena_free(p->declarations_arena);
-        host.release(p);
+        if (p->pooled == 0)
+            host.release(p);
         p = next;
     }
+    mdl_arena_free(procedure_pool);
     LanguageExtension* e = extension_list;
     while (e != nullptr) {
         LanguageExtension* next = e->next;
@@ -191,13 +343,6 @@ char* carve_text(char*& at, std::string_view text) {
     return copy;
 }
 
-// An entry's key: its text, the NUL after it and its host path, which are
-// carved one after the other.
-std::string_view entry_key(const InternedName* n) {
-    return std::string_view(n->text, static_cast<std::size_t>(n->host_path - n->text) +
-                                         std::char_traits<char>::length(n->host_path));
-}
-
 }  // namespace
 
 InternedName* mdl_intern_name(Program& program, std::string_view text, std::string_view host_path) {
@@ -208,10 +353,11 @@ InternedName* mdl_intern_name(Program& program, std::string_view text, std::stri
     Model& model = program.model;
     ModelIndex& index = model.index();
     if (model.interned_names != index.names_head) {
+        // A list replaced by hand: indexed anew from its front, so that of
+        // two entries of one key the newer is found, as a walk finds it.
         index.names.clear();
-        for (InternedName* n = model.interned_names; n != nullptr; n = n->next) {
-            index.names.try_emplace(entry_key(n), n);
-        }
+        for (InternedName* n = model.interned_names; n != nullptr; n = n->next)
+            index.names.add(n, txt_hash(entry_key(n)));
         index.names_head = model.interned_names;
     }
     // Both parts are at most INTERNED_NAME_MAX, so the key fits on the stack.
@@ -222,9 +368,9 @@ InternedName* mdl_intern_name(Program& program, std::string_view text, std::stri
     if (!host_path.empty())
         std::memcpy(key_bytes + text.size() + 1, host_path.data(), host_path.size());
     const std::string_view key(key_bytes, text.size() + 1 + host_path.size());
-    auto found = index.names.find(key);
-    if (found != index.names.end())
-        return found->second;
+    const std::uint32_t hash = txt_hash(key);
+    if (InternedName* found = index.names.find(key, hash))
+        return found;
 
     if (model.name_arena == nullptr)
         model.name_arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
@@ -241,24 +387,33 @@ InternedName* mdl_intern_name(Program& program, std::string_view text, std::stri
     entry->host_path = carve_text(at, host_path);
     entry->next = model.interned_names;
     model.interned_names = entry;
-    index.names.emplace(entry_key(entry), entry);
+    index.names.add(entry, hash);
     index.names_head = entry;
     return entry;
 }
 
+// The record and both its Arenas, each with its first block, are one piece
+// of the model's pool: most procedures need no heap block of their own.
 Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedName* file,
                              std::int32_t line) {
     Host& host = program.host;
-    auto* procedure = static_cast<Procedure*>(host.allocate(sizeof(Procedure)));
-    Arena* declarations = procedure != nullptr ? mdl_arena_new(host, ARENA_BLOCK_SIZE) : nullptr;
-    Arena* locals = declarations != nullptr ? mdl_arena_new(host, ARENA_BLOCK_SIZE) : nullptr;
-    if (locals == nullptr) {
-        mdl_arena_free(declarations);
-        host.release_if(procedure);
+    Model& model = program.model;
+    constexpr std::size_t placed = mdl_arena_place_size(PROCEDURE_ARENA_ROOM);
+    constexpr auto piece = static_cast<std::uint16_t>(sizeof(Procedure) + 2 * placed);
+    if (model.procedure_pool == nullptr)
+        model.procedure_pool = mdl_arena_new(host, PROCEDURE_POOL_BLOCK, piece * 4);
+    auto* room = static_cast<char*>(mdl_arena_alloc(model.procedure_pool, piece));
+    if (room == nullptr) {
         program.diag.report(MSG_NO_MEMORY, program.here());
         return nullptr;
     }
+    auto* procedure = reinterpret_cast<Procedure*>(room);
+    Arena* declarations =
+        mdl_arena_place(host, room + sizeof(Procedure), ARENA_BLOCK_SIZE, PROCEDURE_ARENA_ROOM);
+    Arena* locals = mdl_arena_place(host, room + sizeof(Procedure) + placed, ARENA_BLOCK_SIZE,
+                                    PROCEDURE_ARENA_ROOM);
     std::memset(procedure, 0, sizeof(Procedure));
+    procedure->pooled = 1;
     txt_copy(procedure->name, sizeof procedure->name, name);
     procedure->file = file;
     procedure->line = line;
@@ -330,8 +485,7 @@ void mdl_release_declarations(Model& model, Procedure* procedure) {
 Procedure* mdl_find_procedure(Model& model, std::string_view name) {
     ModelIndex& index = model.index();
     sync_front_index(index.procedures, index.procedures_head, model.procedure_list);
-    auto found = index.procedures.find(name);
-    return found != index.procedures.end() ? found->second : nullptr;
+    return index.procedures.find(name);
 }
 
 Variable* mdl_find_global(Model& model, std::string_view name) {
@@ -351,10 +505,11 @@ Variable* mdl_find_variable(std::string_view name, Variable* first) {
 }
 
 LanguageExtension* mdl_find_extension(Model& model, std::string_view name) {
+    if (model.extension_list == nullptr)
+        return nullptr;  // the common case: a program without extensions
     ModelIndex& index = model.index();
     sync_front_index(index.extensions, index.extensions_head, model.extension_list);
-    auto found = index.extensions.find(name);
-    return found != index.extensions.end() ? found->second : nullptr;
+    return index.extensions.find(name);
 }
 
 }  // namespace zs

@@ -56,6 +56,9 @@ inline constexpr std::size_t PROC_NAME_SIZE = 15;
 inline constexpr std::size_t VAR_NAME_SIZE = 14;
 /// Room of an extension name (13 characters and a terminator).
 inline constexpr std::size_t EXT_NAME_SIZE = 14;
+/// Room of the first block of a procedure's Arenas: most procedures hold a
+/// few parameters, locals and calls, and more blocks come as needed.
+inline constexpr std::uint16_t PROCEDURE_ARENA_ROOM = 128;
 /// Longest interned text; longer ones are cut.
 inline constexpr std::size_t INTERNED_NAME_MAX = 255;
 /// Most arguments of a language extension; its list ends with a 0 entry.
@@ -103,6 +106,7 @@ struct Procedure {
     InternedName* header_file;  ///< file of the header: an included one if so
     std::uint32_t call_count;   ///< resolved calls of this procedure
     std::uint8_t reached;       ///< set by the call-tree walk
+    std::uint8_t pooled;        ///< carved from the model's pool (else a heap block of its own)
     Arena* locals_arena;
     Arena* declarations_arena;  ///< parameters, globals, call sites, global uses
     Variable* parameters;       ///< header order
@@ -143,6 +147,7 @@ class Model {
     Procedure* procedure_list = nullptr;          ///< newest first
     InternedName* interned_names = nullptr;       ///< newest first
     Arena* name_arena = nullptr;                  ///< holds every InternedName
+    Arena* procedure_pool = nullptr;              ///< holds the procedures made by the model
     LanguageExtension* extension_list = nullptr;  ///< newest first
     /// The lookup indexes, made on first use (so that a session is made
     /// without the heap, and running out of memory happens inside a run).

@@ -163,21 +163,36 @@ TEST_F(ModelTest, ExtensionLookupFollowsTheListFront) {
     EXPECT_EQ(mdl_find_extension(model, "MYEXT:"), nullptr) << "an emptied list is noticed";
 }
 
-// Every allocation of a new procedure (the record and its two Arenas) can
-// fail; each failure is error 200 and leaks nothing.
+// Every allocation of a new procedure (the pool that holds the records and
+// their Arenas, on the first one) can fail; each failure is error 200, makes
+// no procedure, and nothing outlives the program.
 using ModelMemory = ProgramTest;
 
 TEST_F(ModelMemory, ExhaustedHeapIsFatal) {
     fake.fail_allocation_at(1);
     EXPECT_THROW(mdl_create_name_arena(program), FatalError);
     EXPECT_EQ(fake.out, "Error: Insufficent memory to continue\n\n");
-    for (long n = 1; n <= 3; ++n) {
-        const long live = fake.live_blocks();
-        fake.fail_allocation_at(n);
-        EXPECT_THROW(mdl_new_procedure(program, "A:", nullptr, 1), FatalError) << n;
-        EXPECT_EQ(fake.live_blocks(), live) << n;
-        EXPECT_EQ(program.model.procedure_list, nullptr);
+    const long before = fake.live_blocks();
+    int failures = 0;
+    for (long n = 1;; ++n) {
+        {
+            ProgramState run(fake);
+            const long allocations = fake.allocations();
+            fake.fail_allocation_at(n);
+            try {
+                mdl_new_procedure(run.program, "A:", nullptr, 1);
+                EXPECT_LT(fake.allocations() - allocations, n) << "a failure with no message";
+                EXPECT_NE(run.program.model.procedure_list, nullptr);
+                break;
+            } catch (const FatalError&) {
+                ++failures;
+                EXPECT_EQ(run.program.model.procedure_list, nullptr) << n;
+            }
+        }
+        EXPECT_EQ(fake.live_blocks(), before) << n;
     }
+    fake.fail_allocation_at(0);
+    EXPECT_GE(failures, 2);
 }
 
 }  // namespace

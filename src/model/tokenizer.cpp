@@ -18,6 +18,7 @@
 // last token then stays where it is.
 #include "model/tokenizer.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -44,25 +45,29 @@ constexpr std::int16_t LEVEL_STRING_CALL = -11;
 constexpr std::size_t NUMBER_DIGITS_MAX = 10;
 // Type of a '*' suffix outside extension mode.
 constexpr std::uint16_t TYPE_INVALID = 0;
+// Room of the token arena's blocks: a line of some sixty tokens fits the
+// first, which is kept from line to line.
+constexpr std::uint16_t TOKEN_ARENA_ROOM = 4096;
 
 struct Scanner {
-    Scanner(Program& p, const Preprocessor* position, char* text, int scan_mode)
+    Scanner(Program& p, const Position& position, char* text, int scan_mode)
         : program(p),
           tokens(p.tokens),
           settings(p.settings),
-          pp(position),
+          at(position),
           line(text),
           mode(scan_mode) {}
 
     Program& program;
     TokenLine& tokens;
     Settings& settings;
-    const Preprocessor* pp;
+    const Position& at;
     char* line;
     int mode;
     Token* last = nullptr;
     bool open_child = false;
     int depth = 0;
+    const std::array<bool, 256>* name_chars = nullptr;  // of the mode and target
     std::int16_t levels[TOK_MAX_DEPTH + 1];
 };
 
@@ -76,11 +81,11 @@ void narrow_mask(Scanner& s, MachineMask mask) {
     }
 }
 
-// A lexical error at the line's position (none without a preprocessor).
+// A lexical error at the line's position.
 void report(const Scanner& s, int code, ...) {
     va_list args;
     va_start(args, code);
-    s.program.diag.vreport(code, s.pp != nullptr ? pp_position(s.pp) : Position{}, args);
+    s.program.diag.vreport(code, s.at, args);
     va_end(args);
 }
 
@@ -98,14 +103,15 @@ char* end_line(char* position) {
 // Carves the token and, when the text is not constant, a copy of it behind
 // the token (rounded up so the next token stays aligned). False when no
 // room can be had (error 200, which ends the run).
-bool tok_append(Scanner& s, std::int16_t kind, std::uint16_t attribute, const char* text,
-                std::size_t length, bool copy_text) {
+[[gnu::always_inline]] inline bool tok_append(Scanner& s, std::int16_t kind,
+                                              std::uint16_t attribute, const char* text,
+                                              std::size_t length, bool copy_text) {
     constexpr std::size_t align = alignof(Token);
     std::size_t room = sizeof(Token);
     if (copy_text)
         room += (length + 1 + align - 1) / align * align;
     auto* token =
-        static_cast<Token*>(mdl_arena_alloc(s.tokens.arena, static_cast<std::uint16_t>(room)));
+        static_cast<Token*>(mdl_arena_carve(s.tokens.arena, static_cast<std::uint16_t>(room)));
     if (token == nullptr) {
         report(s, MSG_NO_MEMORY);
         return false;
@@ -113,8 +119,10 @@ bool tok_append(Scanner& s, std::int16_t kind, std::uint16_t attribute, const ch
     token->kind = kind;
     token->attribute = attribute;
     if (copy_text) {
+        // Texts are a few characters: a loop costs less than a call.
         char* copy = reinterpret_cast<char*>(token + 1);
-        std::memcpy(copy, text, length);
+        for (std::size_t i = 0; i < length; ++i)
+            copy[i] = text[i];
         copy[length] = '\0';
         token->text = copy;
     } else {
@@ -140,7 +148,8 @@ bool tok_append(Scanner& s, std::int16_t kind, std::uint16_t attribute, const ch
     return true;
 }
 
-bool append_plain(Scanner& s, std::int16_t kind, std::uint16_t attribute) {
+[[gnu::always_inline]] inline bool append_plain(Scanner& s, std::int16_t kind,
+                                                std::uint16_t attribute) {
     return tok_append(s, kind, attribute, "", 0, false);
 }
 
@@ -188,22 +197,42 @@ std::uint16_t tok_suffix_type(Scanner& s, char c, int mode) {
     }
 }
 
-bool is_name_char(const Scanner& s, char c, int mode) {
-    if (is_alnum(c) || c == '%' || c == '$' || c == ':' || c == '.')
-        return true;
-    if (c == '&')
-        return !target_is_handrel(s);
-    return c == '*' && mode == TOK_MODE_EXTENSION;
+// The characters of a name: letters, digits, '%', '$', ':' and '.'; '&'
+// unless the target is a Handrel; '*' in extension mode. One table for each
+// of the four cases.
+constexpr std::array<bool, 256> make_name_chars(bool ampersand, bool star) {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 256; ++c) {
+        chars[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                   c == '%' || c == '$' || c == ':' || c == '.' || (ampersand && c == '&') ||
+                   (star && c == '*');
+    }
+    return chars;
+}
+constexpr std::array<bool, 256> NAME_CHARS[4] = {
+    make_name_chars(false, false),
+    make_name_chars(true, false),
+    make_name_chars(false, true),
+    make_name_chars(true, true),
+};
+
+const std::array<bool, 256>& name_chars(const Scanner& s) {
+    return NAME_CHARS[(target_is_handrel(s) ? 0 : 1) + (s.mode == TOK_MODE_EXTENSION ? 2 : 0)];
 }
 
 // A run of name characters starting with a letter. A ':' inside the run
 // does not end it; a name ending in ':' is a procedure name, in "::" a
 // label. Only names typed float or string are looked up as keywords, so
-// INT% is never one.
+// INT% is never one; the keyword table's hash of the name is taken on the
+// way.
 char* tok_scan_name(Scanner& s, char* start) {
+    const std::array<bool, 256>& chars = *s.name_chars;
     char* p = start;
-    while (is_name_char(s, *p, s.mode))
+    std::uint32_t hash = txt_hash({});
+    while (chars[static_cast<unsigned char>(*p)]) {
+        hash = txt_hash_step(hash, *p);
         ++p;
+    }
     const std::size_t length = static_cast<std::size_t>(p - start);
     if (length > static_cast<std::size_t>(TOK_NAME_MAX)) {
         report(s, MSG_IDENTIFIER_TOO_LONG, std::string(start, length).c_str());
@@ -233,7 +262,7 @@ char* tok_scan_name(Scanner& s, char* start) {
     std::uint16_t type = tok_suffix_type(s, p[-1], s.mode);
     const KeywordEntry* keyword = nullptr;
     if (type == TYPE_FLOAT || type == TYPE_STRING) {
-        keyword = kw_find(s.program, std::string_view(start, length));
+        keyword = kw_find(s.program, std::string_view(start, length), hash);
     }
     if (keyword != nullptr) {
         switch (keyword->id) {
@@ -317,7 +346,16 @@ char* tok_scan_number(Scanner& s, char* start) {
     digits[length] = '\0';
     std::uint32_t value = 0;
     std::uint16_t type;
-    if (txt_parse_uint32(digits, &value, 10) == nullptr) {
+    // Up to nine decimal digits always convert, and most numbers are such:
+    // they are converted here; anything else as the parser converts it.
+    bool plain = length <= 9;
+    for (std::size_t i = 0; plain && i < length; ++i) {
+        plain = is_digit(digits[i]);
+        value = value * 10 + static_cast<std::uint32_t>(digits[i] - '0');
+    }
+    if (!plain)
+        value = 0;
+    if (!plain && txt_parse_uint32(digits, &value, 10) == nullptr) {
         if (value == 0) {
             report(s, MSG_BAD_NUMBER, digits);
             return p;
@@ -433,13 +471,40 @@ bool is_operator_char(char c) {
 }
 
 // One operator of one character, or "**", "<>", "<=", ">=".
+// The operator's text: a constant of the same characters, so that it need
+// not be copied.
+const char* operator_text(const char* p, std::size_t length) {
+    if (length == 2)
+        return p[0] == '*' ? "**" : p[0] == '>' ? ">=" : p[1] == '>' ? "<>" : "<=";
+    switch (*p) {
+        case '*':
+            return "*";
+        case '+':
+            return "+";
+        case '-':
+            return "-";
+        case '/':
+            return "/";
+        case ';':
+            return ";";
+        case '<':
+            return "<";
+        case '=':
+            return "=";
+        case '>':
+            return ">";
+        default:
+            return "%";
+    }
+}
+
 char* scan_operator(Scanner& s, char* p) {
     std::size_t length = 1;
     if ((p[0] == '*' && p[1] == '*') || (p[0] == '<' && (p[1] == '>' || p[1] == '=')) ||
         (p[0] == '>' && p[1] == '=')) {
         length = 2;
     }
-    if (!tok_append(s, TOK_OPERATOR, TYPE_NONE, p, length, true))
+    if (!tok_append(s, TOK_OPERATOR, TYPE_NONE, operator_text(p, length), length, false))
         return end_line(p);
     return p + length - 1;
 }
@@ -584,27 +649,39 @@ void TokenLine::release() {
 }
 
 void tok_tokenize_line(Program& program, const Preprocessor* pp, char* line, int mode) {
-    Scanner s(program, pp, line, mode);
+    tok_tokenize_line(program, pp != nullptr ? pp_position(pp) : Position{}, line, mode);
+}
+
+void tok_tokenize_line(Program& program, const Position& at, char* line, int mode) {
+    Scanner s(program, at, line, mode);
     s.levels[0] = LEVEL_PAREN;
 
-    s.tokens.release();
-    s.tokens.arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
-    if (s.tokens.arena == nullptr) {
-        report(s, MSG_NO_MEMORY);
-        return;
+    // The previous line's tokens go; their first block serves this line.
+    s.tokens.first = nullptr;
+    if (s.tokens.arena != nullptr) {
+        mdl_arena_reset(s.tokens.arena);
+    } else {
+        s.tokens.arena = mdl_arena_new(program.host, TOKEN_ARENA_ROOM, TOKEN_ARENA_ROOM);
+        if (s.tokens.arena == nullptr) {
+            report(s, MSG_NO_MEMORY);
+            return;
+        }
     }
 
+    s.name_chars = &name_chars(s);
     char* p = line;
     while (*p != '\0') {
         const char c = *p;
-        if (is_blank(c)) {
-            p = txt_skip_space(p);
+        if (is_upper(c)) {
+            p = tok_scan_name(s, p);
+        } else if (is_blank(c)) {
+            do
+                ++p;
+            while (is_space(*p));
         } else if (mode == TOK_MODE_EXTENSION && std::strncmp(p, "...", 3) == 0) {
             if (!tok_append(s, TOK_NAME, TYPE_REST, "...", 3, false))
                 return;
             p += 3;
-        } else if (is_upper(c)) {
-            p = tok_scan_name(s, p);
         } else if (c == '.' || is_digit(c)) {
             p = tok_scan_number(s, p);
         } else {

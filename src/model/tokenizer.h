@@ -7,8 +7,8 @@
 // scanned on or ended early, depending on the error.
 //
 // All tokens of a line are carved from the run's token arena, which is
-// released and made anew for every line, so a token never outlives the next
-// line.
+// emptied for every line (its first block kept), so a token never outlives
+// the next line.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ namespace zs {
 class Host;
 class Program;
 struct Arena;
+struct Position;
 struct Preprocessor;
 
 /// Token kinds besides the keyword ids 1 to 295.
@@ -78,8 +79,9 @@ class TokenLine {
 
 /// Tokenizes `line` (NUL-terminated, upper case) into the program's token
 /// line. The line is written into: it is cut at REM and at some errors, and
-/// '@' calls are rewritten. `pp` is only the position of the messages
-/// (null: unpositioned).
+/// '@' calls are rewritten. `at` is the position of the messages.
+void tok_tokenize_line(Program& program, const Position& at, char* line, int mode);
+/// The same at `pp`'s position (null: unpositioned).
 void tok_tokenize_line(Program& program, const Preprocessor* pp, char* line, int mode);
 
 }  // namespace zs

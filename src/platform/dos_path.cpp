@@ -91,6 +91,41 @@ void DosResolver::invalidate_all() {
     cache_.clear();
 }
 
+void DosResolver::refresh(const std::string& host_path) {
+    const std::string dir = parent_of(host_path);
+    auto it = cache_.find(dir);
+    if (it == cache_.end() || !it->second)
+        return;
+    Listing& l = *it->second;
+    const std::size_t cut = host_path.rfind(sep_);
+    const std::string name = cut == std::string::npos ? host_path : host_path.substr(cut + 1);
+    const std::string folded = plat_upper(name);
+    auto place = std::lower_bound(l.names.begin(), l.names.end(), name);
+    const bool listed = place != l.names.end() && *place == name;
+    if (exists_(host_path)) {
+        if (listed)
+            return;
+        l.names.insert(place, name);
+        auto [entry, added] = l.first_folded.emplace(folded, name);
+        if (!added && name < entry->second)
+            entry->second = name;
+        return;
+    }
+    if (!listed)
+        return;
+    l.names.erase(place);
+    auto entry = l.first_folded.find(folded);
+    if (entry == l.first_folded.end() || entry->second != name)
+        return;
+    l.first_folded.erase(entry);
+    for (const std::string& other : l.names) {
+        if (plat_upper(other) == folded) {
+            l.first_folded.emplace(folded, other);
+            break;
+        }
+    }
+}
+
 // The listing of a directory, read on first use. The folded index maps each
 // upper-cased name to the first name in sorted order that folds to it, which
 // is the case-insensitive match the lookup must choose.
@@ -102,8 +137,8 @@ const DosResolver::Listing* DosResolver::listing(const std::string& dir) {
             l.emplace();
             l->names = std::move(*names);
             std::sort(l->names.begin(), l->names.end());
-            for (std::size_t i = 0; i < l->names.size(); ++i)
-                l->first_folded.emplace(plat_upper(l->names[i]), i);
+            for (const std::string& name : l->names)
+                l->first_folded.emplace(plat_upper(name), name);
         }
         it = cache_.emplace(dir, std::move(l)).first;
     }
@@ -131,7 +166,7 @@ std::optional<std::string> DosResolver::walk(const DosPath& path, std::size_t co
         auto f = l->first_folded.find(plat_upper(part));
         if (f == l->first_folded.end())
             return std::nullopt;
-        cur = child(cur, l->names[f->second]);
+        cur = child(cur, f->second);
     }
     return cur;
 }
@@ -179,7 +214,7 @@ std::optional<std::string> DosResolver::resolve_for_create(std::string_view dos_
         if (const Listing* l = listing(dir)) {
             auto f = l->first_folded.find(plat_upper(p.parts.back()));
             if (f != l->first_folded.end())
-                *variant = child(dir, l->names[f->second]);
+                *variant = child(dir, f->second);
         }
     }
     return target;

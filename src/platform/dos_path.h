@@ -15,8 +15,10 @@
 // and only on a miss walks the components, each against a listing of the
 // directory that is read once and cached, with an index of the folded names:
 // opening thousands of files of one directory costs one listing, not one per
-// file. The owner invalidates a directory's listing when it creates or
-// deletes a file in it.
+// file. The owner tells the resolver of each file it creates or deletes,
+// and a cached listing is brought up to date for that one entry (so writing
+// a few report files beside thousands of sources lists the directory once),
+// or invalidates a directory's listing altogether.
 #pragma once
 
 #include <functional>
@@ -88,11 +90,16 @@ class DosResolver {
     /// Forgets the cached listing of one host directory, or of all.
     void invalidate(const std::string& host_dir);
     void invalidate_all();
+    /// A file at this host path may have been created or deleted: a cached
+    /// listing of its directory takes it in or leaves it out, as it now
+    /// exists or not.
+    void refresh(const std::string& host_path);
 
   private:
     struct Listing {
         std::vector<std::string> names;  // sorted
-        std::unordered_map<std::string, std::size_t> first_folded;
+        // Upper-cased name -> the first name in sorted order that folds to it.
+        std::unordered_map<std::string, std::string> first_folded;
     };
 
     std::string child(const std::string& dir, const std::string& name) const;

@@ -78,6 +78,25 @@ TEST(DosResolver, ListsADirectoryOnceForManyLookups) {
     EXPECT_FALSE(r.resolve("SRC\\NEW.ZEL"));
     r.invalidate(r.parent_of("src/New.zel"));
     EXPECT_EQ(r.resolve("SRC\\NEW.ZEL").value_or(""), "src/New.zel");
+    EXPECT_EQ(listings, 3);
+
+    // Refreshing one entry keeps the listing: a file created in another
+    // case is found under its first name in name order, and once deleted
+    // the other spelling again; the directory is not listed again.
+    disk.insert("src/new.ZEL");
+    r.refresh("src/new.ZEL");
+    EXPECT_EQ(r.resolve("SRC\\NEW.ZEL").value_or(""), "src/New.zel");
+    disk.insert("src/NEW.zel");
+    r.refresh("src/NEW.zel");
+    EXPECT_EQ(r.resolve("SRC\\NEW.ZEL").value_or(""), "src/NEW.zel");
+    disk.erase("src/NEW.zel");
+    r.refresh("src/NEW.zel");
+    EXPECT_EQ(r.resolve("SRC\\NEW.ZEL").value_or(""), "src/New.zel");
+    disk.erase("src/New.zel");
+    r.refresh("src/New.zel");
+    r.refresh("src/none.zel");  // neither there nor listed: nothing changes
+    EXPECT_EQ(r.resolve("SRC\\NEW.ZEL").value_or(""), "src/new.ZEL");
+    EXPECT_EQ(listings, 3);
 }
 
 // The exact spelling, which the host opens before it resolves a path.

@@ -63,7 +63,9 @@ class InputFile {
     virtual bool read_measured_line(char* buffer, std::size_t size, std::size_t& length);
     /// True once a read has failed (as `ferror`).
     virtual bool failed() const = 0;
-    /// Closes the file; false if closing failed. Called at most once.
+    /// Closes the file; false if closing failed. A later call gives the same
+    /// result, and the text stays readable (it is held in memory): a reader
+    /// that must close a file before it is done with it reads on.
     virtual bool close() = 0;
 
     /// The path of the file on the host as it was opened ('/' separators,

@@ -23,6 +23,9 @@ namespace {
 
 // Console buffers are written out once they hold this much.
 constexpr std::size_t CONSOLE_BUFFER_LIMIT = 16384;
+// Texts kept for opening again: none larger than this, and this much in all.
+constexpr std::size_t CACHED_TEXT_MAX = 64 * 1024;
+constexpr std::size_t CACHED_TEXTS_MAX = 1024 * 1024;
 // Output files are written to disk in pieces of this size.
 constexpr std::size_t FILE_BUFFER_LIMIT = 65536;
 
@@ -220,10 +223,39 @@ std::string PosixHost::on_disk(const std::string& resolved) const {
 }
 
 void PosixHost::forget(const std::string& resolved) {
-    texts_.erase(resolved);
+    drop_text(resolved);
     identities_.erase(resolved);
-    texts_by_name_.clear();
-    resolver_.invalidate(resolver_.parent_of(resolved));
+    resolved_by_name_.clear();
+    resolver_.refresh(resolved);
+}
+
+std::shared_ptr<const std::string> PosixHost::cached_text(const std::string& resolved) {
+    auto found = texts_.find(resolved);
+    if (found == texts_.end())
+        return nullptr;
+    recent_.splice(recent_.begin(), recent_, found->second.place);
+    return found->second.text;
+}
+
+// The texts opened longest ago go first once the room is used up.
+void PosixHost::cache_text(const std::string& resolved, std::shared_ptr<const std::string> text) {
+    if (text->size() > CACHED_TEXT_MAX)
+        return;
+    drop_text(resolved);
+    recent_.push_front(resolved);
+    cached_bytes_ += text->size();
+    texts_.emplace(resolved, Cached{std::move(text), recent_.begin()});
+    while (cached_bytes_ > CACHED_TEXTS_MAX && !recent_.empty())
+        drop_text(recent_.back());
+}
+
+void PosixHost::drop_text(const std::string& resolved) {
+    auto found = texts_.find(resolved);
+    if (found == texts_.end())
+        return;
+    cached_bytes_ -= found->second.text->size();
+    recent_.erase(found->second.place);
+    texts_.erase(found);
 }
 
 // After a failed write the stream's bytes are dropped: they cannot reach
@@ -288,9 +320,9 @@ std::optional<std::string> PosixHost::get_env(std::string_view name) {
     return std::string(v);
 }
 
-// The first open of a path reads and decodes the file; later opens share the
-// cached text, found by the path's exact spelling or, for a path spelt
-// otherwise than on disk, by the path as given, without asking the disk.
+// An open of a path whose text is cached shares it, found by the path's
+// exact spelling or, for a path spelt otherwise than on disk, by the path as
+// given, without asking the disk; any other open reads and decodes the file.
 // The exact spelling is tried by opening it, which tests its existence as
 // resolving would have with a stat of its own; only when that fails is the
 // path resolved. Only a regular file opens: a directory cannot be opened
@@ -307,26 +339,30 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
         file->set_host_path(resolved);
         return file;
     };
-    auto cached = texts_.find(*exact);
-    if (cached != texts_.end())
-        return opened(cached->second, *exact);
+    if (auto text = cached_text(*exact))
+        return opened(std::move(text), *exact);
     std::string name(path);
-    auto known = texts_by_name_.find(name);
-    if (known != texts_by_name_.end())
-        return opened(known->second.second, known->second.first);
     std::string resolved = *exact;
     struct stat st;
-    int fd = open_regular(on_disk(resolved), st);
-    if (fd < 0) {
-        std::optional<std::string> found = resolver_.resolve(path);
-        if (!found)
-            return nullptr;
-        resolved = std::move(*found);
-        cached = texts_.find(resolved);
-        if (cached != texts_.end()) {
-            texts_by_name_[name] = {resolved, cached->second};
-            return opened(cached->second, resolved);
+    int fd = -1;
+    auto known = resolved_by_name_.find(name);
+    if (known != resolved_by_name_.end()) {
+        resolved = known->second;
+        if (auto text = cached_text(resolved))
+            return opened(std::move(text), resolved);
+    } else {
+        fd = open_regular(on_disk(resolved), st);
+        if (fd < 0) {
+            std::optional<std::string> found = resolver_.resolve(path);
+            if (!found)
+                return nullptr;
+            resolved = std::move(*found);
+            resolved_by_name_[name] = resolved;
+            if (auto text = cached_text(resolved))
+                return opened(std::move(text), resolved);
         }
+    }
+    if (fd < 0) {
         fd = open_regular(on_disk(resolved), st);
         if (fd < 0)
             return nullptr;
@@ -341,11 +377,9 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     }
     plat_text_decode_in_place(bytes);
     auto text = std::make_shared<const std::string>(std::move(bytes));
-    texts_[resolved] = text;
+    cache_text(resolved, text);
     identities_[resolved] = identity_of(st);
-    if (resolved != *exact)
-        texts_by_name_[name] = {resolved, text};
-    return opened(text, resolved);
+    return opened(std::move(text), resolved);
 }
 
 // The file replaced is the one of the exact name, else the one of the name

@@ -1,10 +1,13 @@
 // The real host: POSIX system calls behind `Host`.
 //
 // Files: DOS paths are resolved by `DosResolver` (dos_path.h) against the
-// file system. Each file is read from disk once per run and its decoded text
-// kept in memory, keyed by resolved path, because the checking passes read
-// every source twice; writing or deleting a path drops its cached text, and
-// creating or deleting a file drops the cached listing of its directory.
+// file system. A file is read from disk whole and its decoded text kept in
+// memory, keyed by resolved path, while room allows: the texts of small
+// files opened last (a header that every source includes), up to a
+// megabyte, so a text opened again costs no disk read while the sources
+// themselves, each read once, do not stay; writing or deleting a path drops
+// its cached text, and creating or deleting a file brings the cached listing
+// of its directory up to date.
 //
 // Writing: a file is written under a temporary name in the folder of the
 // file it replaces and renamed over it once complete, so a failed write
@@ -27,6 +30,7 @@
 // is a failed write rather than the end of the process.
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -67,8 +71,8 @@ class PosixHost : public Host {
     void* allocate(std::size_t size) override;
     void release(void* block) override;
 
-    /// Drops the cached text of a resolved path and the listing of its
-    /// directory (called when a file is written or deleted).
+    /// Drops the cached text of a resolved path and brings the listing of
+    /// its directory up to date (called when a file is written or deleted).
     void forget(const std::string& resolved);
     /// The path on disk of a resolved host path.
     std::string on_disk(const std::string& resolved) const;
@@ -92,15 +96,24 @@ class PosixHost : public Host {
     Stream out_{1, {}};
     Stream err_{2, {}};
     DosResolver resolver_;
-    std::unordered_map<std::string, std::shared_ptr<const std::string>> texts_;
-    // The same texts (with their resolved paths) under the paths as the program gave them, for
-    // paths spelt otherwise than on disk: a file opened again (both passes read every source, every
-    // source includes a shared header) is found without resolving its path on disk once more.
-    // Emptied whenever anything is written or deleted.
-    std::unordered_map<std::string, std::pair<std::string, std::shared_ptr<const std::string>>>
-        texts_by_name_;
+    // Cached texts by resolved path, the one opened last first in `recent_`.
+    struct Cached {
+        std::shared_ptr<const std::string> text;
+        std::list<std::string>::iterator place;
+    };
+    std::unordered_map<std::string, Cached> texts_;
+    std::list<std::string> recent_;
+    std::size_t cached_bytes_ = 0;
+    // Resolved paths under the paths as the program gave them, for paths spelt otherwise than on
+    // disk: a file opened again (every source includes a shared header) is found without
+    // resolving its path on disk once more. Emptied whenever anything is written or deleted.
+    std::unordered_map<std::string, std::string> resolved_by_name_;
     // The identity of each file read, by resolved path, from its open.
     std::unordered_map<std::string, std::string> identities_;
+
+    std::shared_ptr<const std::string> cached_text(const std::string& resolved);
+    void cache_text(const std::string& resolved, std::shared_ptr<const std::string> text);
+    void drop_text(const std::string& resolved);
 };
 
 }  // namespace zs

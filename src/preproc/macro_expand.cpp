@@ -15,6 +15,7 @@
 // deep the nesting.
 #include "preproc/macro_expand.h"
 
+#include "base/hash_table.h"
 #include "base/text.h"
 #include "preproc/token_reader.h"
 #include "preproc/work_stack.h"
@@ -97,6 +98,41 @@ void remove_arguments(Preprocessor* pp, int count, std::int32_t level) {
     }
 }
 
+bool is_word_char(char c) {
+    return is_alnum(c) || c == '_';
+}
+
+// The length of the number or the identifier at `p` when expansion leaves
+// it as it stands, else 0. Numbers follow the token reader: 0x and hex
+// digits, 0 and octal digits, or decimal digits (so "08" is two tokens and
+// the letters after "1E" an identifier of their own).
+int pp_plain_word_length(const char* p, const HashTable* macros, bool if_mode) {
+    const char c = *p;
+    const char* end = p + 1;
+    if (is_digit(c)) {
+        if (c == '0' && p[1] == 'x') {
+            end = p + 2;
+            while (is_xdigit(*end))
+                ++end;
+        } else if (c == '0') {
+            while (*end >= '0' && *end <= '7')
+                ++end;
+        } else {
+            while (is_digit(*end))
+                ++end;
+        }
+        return static_cast<int>(end - p);
+    }
+    if (if_mode || !(is_alpha(c) || c == '_'))
+        return 0;
+    while (is_word_char(*end))
+        ++end;
+    const auto length = static_cast<std::size_t>(end - p);
+    if (txt_hash_may_hold(*macros, std::string_view(p, length)))
+        return 0;
+    return static_cast<int>(length);
+}
+
 // One text being expanded: the line, or the definition of a macro whose
 // name was met. A call's arguments go when its definition has been read.
 struct Text {
@@ -138,6 +174,7 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
         unwind(pp, texts, level);
         return status;
     };
+    const std::array<bool, 256>& copied = pp_copied_chars(pp->compact);
     while (!texts.empty()) {
         const char*& in = texts.top().input;
         // Most of a line is punctuation that expansion leaves alone: it is
@@ -145,8 +182,7 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
         // kept whole unless compact, and a run of it copied a character at a
         // time is the same run (and fails the line exactly when the run as
         // one token would not fit).
-        while (written < room - 1 &&
-               (pp_is_plain_char(*in) || (!pp->compact && pp_is_token_space(*in))))
+        while (written < room - 1 && copied[static_cast<unsigned char>(*in)])
             output[written++] = *in++;
         output[written] = '\0';
         if (*in == '\0') {
@@ -161,6 +197,19 @@ int expand(Preprocessor* pp, char* output, int room, const char* input, std::int
         const int room_left = room - written;
         if (room_left <= 1)
             return fail(PP_EXPANSION_TOO_LONG);
+        // A number, or an identifier that no macro can be named (the
+        // table's filter says so), stays as written outside #if mode: it is
+        // measured and copied here as the token reader would have read it.
+        if (const int n = pp_plain_word_length(in, pp->macros, if_mode); n > 0) {
+            if (n > room_left - 1)
+                return fail(PP_EXPANSION_TOO_LONG);  // the token reader's "too long"
+            for (int i = 0; i < n; ++i)
+                out[i] = in[i];
+            out[n] = '\0';
+            in += n;
+            written += n;
+            continue;
+        }
         int length = 0;
         PpToken kind = pp_scan_token(in, out, room_left - 1, pp->compact, pp->c_quotes, &length);
         switch (kind) {

@@ -214,13 +214,16 @@ int pp_dir_define(Preprocessor* pp, const char* text, int) {
     PpToken kind = pp_scan_token(p, name, PP_NAME_LIMIT, false, pp->c_quotes);
     if (kind != PP_TOKEN_IDENT && kind != PP_TOKEN_PARAM)
         return pp_report(pp, PP_MSG_BAD_DEFINE_NAME);
-    if (pp_find_macro(pp, name) != nullptr) {
+    // One lookup for the duplicate test and the insertion: a name present
+    // already is found before any room is sought.
+    void* data = nullptr;
+    const int inserted = txt_hash_insert(*pp->macros, name, &data);
+    if (inserted == 1) {
         if (pp->warn_duplicate)
             pp_report(pp, PP_MSG_DUPLICATE, name);
         return PP_OK;
     }
-    void* data = nullptr;
-    if (txt_hash_insert(*pp->macros, name, &data) == HASH_NO_MEMORY)
+    if (inserted == HASH_NO_MEMORY)
         return pp_report(pp, PP_MSG_NO_MEMORY);
     auto* macro = static_cast<Macro*>(data);
     macro->definition = nullptr;

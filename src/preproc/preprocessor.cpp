@@ -190,7 +190,7 @@ int read_line(Preprocessor* pp, char* buffer, int size, int& length) {
     }
 }
 
-int read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
+int read_source_line(Preprocessor* pp, char* buffer, int case_mode, std::size_t* line_length) {
     for (;;) {
         int length = 0;
         int status = read_line(pp, buffer, PP_LINE_SIZE, length);
@@ -207,6 +207,8 @@ int read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
             continue;
         if (case_mode == PP_UPPER_CASE)
             txt_upper(p, static_cast<std::size_t>(length - (p - buffer)));
+        if (line_length != nullptr)
+            *line_length = static_cast<std::size_t>(length);
         return PP_OK;
     }
 }
@@ -220,8 +222,9 @@ int pp_read_line(Preprocessor* pp, char* buffer, int size) {
     });
 }
 
-int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode) {
-    return guarded(pp, PP_EOF, [&] { return read_source_line(pp, buffer, case_mode); });
+int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode, std::size_t* line_length) {
+    return guarded(pp, PP_EOF,
+                   [&] { return read_source_line(pp, buffer, case_mode, line_length); });
 }
 
 int pp_current_position(const Preprocessor* pp, std::string& dir, std::string& name,
@@ -296,11 +299,7 @@ PpReader::~PpReader() {
         return;
     if (std::uncaught_exceptions() > unwinding_at_open_) {
         // The run is ending with a fatal message: release, say nothing more.
-        for (SourceFrame& f : pp_->frames)
-            f.file.reset();
-        pp_->state = 0;
-        release_record(pp_);
-        pp_ = nullptr;
+        abandon();
         return;
     }
     // A destructor cannot pass on an exhausted heap; the record is released
@@ -309,6 +308,16 @@ PpReader::~PpReader() {
         close();
     } catch (const std::bad_alloc&) {
     }
+}
+
+void PpReader::abandon() {
+    if (pp_ == nullptr)
+        return;
+    for (SourceFrame& f : pp_->frames)
+        f.file.reset();
+    pp_->state = 0;
+    release_record(pp_);
+    pp_ = nullptr;
 }
 
 int PpReader::open(Host& host, std::string& name, const PpOptions& options, PpSink& sink) {

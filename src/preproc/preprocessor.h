@@ -198,8 +198,10 @@ int pp_read_line(Preprocessor* pp, char* buffer, int size);
 
 /// The client's reader: the next non-blank line into `buffer` (at least
 /// 512 bytes), upper-cased from its first non-blank character with
-/// PP_UPPER_CASE. Returns PP_OK or PP_EOF (also after a failure).
-int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode);
+/// PP_UPPER_CASE. Returns PP_OK or PP_EOF (also after a failure); with PP_OK
+/// the line's length goes to `*length` when given.
+int pp_read_source_line(Preprocessor* pp, char* buffer, int case_mode,
+                        std::size_t* length = nullptr);
 
 /// The current frame's directory, name and line. Returns PP_OK.
 int pp_current_position(const Preprocessor* pp, std::string& dir, std::string& name,
@@ -235,13 +237,16 @@ class PpReader {
     /// Closes now, reporting a file that cannot be closed (-10103). Returns
     /// PP_OK or -10103; harmless when closed.
     int close();
+    /// Lets the preprocessor go without closing its files or reporting
+    /// anything: the reading ended at a fatal message. Harmless when closed.
+    void abandon();
 
     bool is_open() const { return pp_ != nullptr; }
     Preprocessor* get() const { return pp_; }
 
     /// `pp_read_source_line` on the open preprocessor.
-    int read_source_line(char* buffer, int case_mode) {
-        return pp_read_source_line(pp_, buffer, case_mode);
+    int read_source_line(char* buffer, int case_mode, std::size_t* length = nullptr) {
+        return pp_read_source_line(pp_, buffer, case_mode, length);
     }
     /// The current position; none while closed.
     Position position() const { return pp_ != nullptr ? pp_position(pp_) : Position{}; }

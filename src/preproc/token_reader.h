@@ -52,6 +52,13 @@ constexpr std::array<bool, 256> make_plain_chars() {
     return plain;
 }
 inline constexpr std::array<bool, 256> PLAIN_CHARS = make_plain_chars();
+constexpr std::array<bool, 256> make_plain_or_space_chars() {
+    std::array<bool, 256> chars = make_plain_chars();
+    for (int c = 1; c < 256; ++c)
+        chars[c] = chars[c] || pp_is_token_space(static_cast<char>(c));
+    return chars;
+}
+inline constexpr std::array<bool, 256> PLAIN_OR_SPACE_CHARS = make_plain_or_space_chars();
 }  // namespace detail
 
 /// Whether `c` is always read as a PP_TOKEN_OTHER of that one character,
@@ -59,6 +66,11 @@ inline constexpr std::array<bool, 256> PLAIN_CHARS = make_plain_chars();
 /// 0x80, the form feed), so a caller may copy it without reading a token.
 inline bool pp_is_plain_char(char c) {
     return detail::PLAIN_CHARS[static_cast<unsigned char>(c)];
+}
+/// The characters that expansion copies as they stand: plain ones, and
+/// white space unless `compact` (whose runs shrink to one blank).
+inline const std::array<bool, 256>& pp_copied_chars(bool compact) {
+    return compact ? detail::PLAIN_CHARS : detail::PLAIN_OR_SPACE_CHARS;
 }
 
 /// Reads one token at `pos` into `buffer` (room for limit + 1 bytes): at

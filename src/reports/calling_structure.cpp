@@ -112,8 +112,7 @@ bool Listing::open_page(int page) {
 }
 
 // The name field: "[%-9.9s]" for a recursive call, else "%-11.11s".
-void Listing::append_name_field(std::size_t& length, const Procedure* procedure, bool recursive) {
-    std::string_view name = procedure->name;
+void Listing::append_name_field(std::size_t& length, std::string_view name, bool recursive) {
     const std::size_t width = recursive ? LISTING_NAME_WIDTH - 2 : LISTING_NAME_WIDTH;
     if (name.size() > width)
         name = name.substr(0, width);
@@ -145,13 +144,18 @@ void Listing::walk_root(const Procedure* procedure) {
 }
 
 void Listing::walk_callee(const Procedure* callee, std::int32_t depth, bool recursive, bool last) {
+    walk_named_callee(callee, callee->name, depth, recursive, last);
+}
+
+void Listing::walk_named_callee(const Procedure*, std::string_view name, std::int32_t depth,
+                                bool recursive, bool last) {
     if (std::uint8_t* caller = level_state(depth - 1); last && caller != nullptr) {
         if (*caller != BRANCH_NONE)
             *caller = *caller == BRANCH_FIRST ? BRANCH_ONLY : BRANCH_LAST;
     }
     if (std::uint8_t* own = level_state(depth); own != nullptr)
         *own = BRANCH_FIRST;
-    line(callee, depth, recursive);
+    line(name, depth, recursive);
 }
 
 // Builds the line: for levels k < depth - 1 the outer block (a vertical line
@@ -161,6 +165,10 @@ void Listing::walk_callee(const Procedure* callee, std::int32_t depth, bool recu
 // Then writes it across the pages; an open failure ends the listing for
 // the run without counting the line.
 void Listing::line(const Procedure* procedure, std::int32_t depth, bool recursive) {
+    line(std::string_view(procedure->name), depth, recursive);
+}
+
+void Listing::line(std::string_view name, std::int32_t depth, bool recursive) {
     if (!settings_.calling_structure)
         return;
     std::size_t length = 0;
@@ -195,7 +203,7 @@ void Listing::line(const Procedure* procedure, std::int32_t depth, bool recursiv
         length += LISTING_BLOCK_WIDTH;
     }
     if (blocks < LISTING_MAX_LEVELS)
-        append_name_field(length, procedure, recursive);
+        append_name_field(length, name, recursive);
 
     // The driver rejects widths below 1; hold to 1 so a bad value cannot
     // turn the page arithmetic around.

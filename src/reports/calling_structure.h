@@ -75,12 +75,16 @@ class Listing : public WalkListener {
     /// a callee already on the current path (drawn in brackets).
     void walk_callee(const Procedure* callee, std::int32_t depth, bool recursive,
                      bool last) override;
+    void walk_named_callee(const Procedure* callee, std::string_view name, std::int32_t depth,
+                           bool recursive, bool last) override;
 
     /// Builds and writes one line: the connectors of levels 0 to depth - 1
     /// (at most 77 blocks) and, below depth 77, the 11-character name field.
     /// A page file that cannot be opened gives error 1 and switches the
     /// calling structure off.
     void line(const Procedure* procedure, std::int32_t depth, bool recursive);
+    /// The same given the procedure's name.
+    void line(std::string_view name, std::int32_t depth, bool recursive);
 
     /// Writes out the buffered lines and closes the page files, each put in
     /// place whole; a page that could not be written gives error 46 and is
@@ -104,7 +108,7 @@ class Listing : public WalkListener {
     void flush_page(Page& page);
     void append_to_page(Page& page, std::string_view bytes);
     bool open_page(int page);
-    void append_name_field(std::size_t& length, const Procedure* procedure, bool recursive);
+    void append_name_field(std::size_t& length, std::string_view name, bool recursive);
 
     Host& host_;
     Diagnostics& diag_;

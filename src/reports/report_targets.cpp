@@ -33,22 +33,37 @@ std::vector<std::string> rpt_report_targets(const Program& program,
     return targets;
 }
 
+// The identities the targets would replace are taken first: of the files
+// read (many thousands in a large program) only those are then kept.
 bool rpt_check_targets(Program& program, const ReportBaseNames& base_names) {
     const std::vector<std::string> targets = rpt_report_targets(program, base_names);
     if (targets.empty())
         return true;
     Host& host = program.host;
+    std::vector<std::vector<std::string>> replaced_by(targets.size());
+    std::unordered_set<std::string> replaced;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        for (const std::string& file : host.write_targets(targets[i])) {
+            std::string identity = host.file_identity(file);
+            if (!identity.empty())
+                replaced.insert(identity);
+            replaced_by[i].push_back(std::move(identity));
+        }
+    }
     std::unordered_set<std::string> read;
     for (const std::string& path : program.read_paths) {
+        if (replaced.empty())
+            break;
         std::string identity = host.file_identity(path);
-        if (!identity.empty())
+        if (!identity.empty() && replaced.count(identity) != 0)
             read.insert(std::move(identity));
     }
     bool safe = true;
     std::unordered_set<std::string> reported;
-    for (const std::string& target : targets) {
-        for (const std::string& replaced : host.write_targets(target)) {
-            if (read.count(host.file_identity(replaced)) == 0)
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const std::string& target = targets[i];
+        for (const std::string& identity : replaced_by[i]) {
+            if (read.count(identity) == 0)
                 continue;
             if (reported.insert(target).second)
                 program.diag.report(MSG_OUTPUT_IS_INPUT, Position{}, target.c_str());
