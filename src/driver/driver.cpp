@@ -211,12 +211,16 @@ void run_phases(Session& session, int argc, const char* const* argv, const LongO
 int drv_run(Session& session, int argc, const char* const* argv) {
     int status = 0;
     try {
+        std::vector<std::string> expanded;
+        std::vector<const char*> line;
+        std::string error = drv_expand_response_files(session.host, argc, argv, expanded, line);
         LongOptions options;
         std::vector<const char*> words;
-        std::string error = drv_take_long_options(argc, argv, options, words);
+        if (error.empty())
+            error =
+                drv_take_long_options(static_cast<int>(line.size()), line.data(), options, words);
         if (error.empty()) {
-            if (const std::optional<int> answered =
-                    drv_answer_text(session.host, options, error))
+            if (const std::optional<int> answered = drv_answer_text(session.host, options, error))
                 return drv_finish(session, *answered, "zelscan");
         }
         RunOutputs outputs(session, options);

@@ -7,6 +7,7 @@
 #include "base/message_code.h"
 #include "base/message_entry.h"
 #include "base/version.h"
+#include "options/response_file.h"
 #include "platform/host.h"
 #include "reports/message_catalog.h"
 
@@ -97,6 +98,28 @@ std::string apply(std::string_view name, std::string_view value, LongOptions& op
 }
 
 }  // namespace
+
+std::string drv_expand_response_files(Host& host, int argc, const char* const* argv,
+                                      std::vector<std::string>& storage,
+                                      std::vector<const char*>& words) {
+    storage.clear();
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view word(argv[i]);
+        if (i == 0 || word.size() < 2 || word[0] != '@') {
+            storage.emplace_back(word);
+            continue;
+        }
+        std::optional<std::vector<std::string>> held = cmd_read_response_file(host, word.substr(1));
+        if (!held)
+            return "Could not open file " + quoted(word.substr(1));
+        for (std::string& w : *held)
+            storage.push_back(std::move(w));
+    }
+    words.clear();
+    for (const std::string& w : storage)
+        words.push_back(w.c_str());
+    return {};
+}
 
 // Rule: each option once, except --ignore, whose lists add up. Trap: an
 // empty value ("--format=") is a missing one.
