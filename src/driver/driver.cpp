@@ -147,7 +147,7 @@ void walk(Session& session, const ReportBaseNames& base_names) {
 }
 
 void run_phases(Session& session, int argc, const char* const* argv, const LongOptions& options,
-                RunOutputs& outputs) {
+                RunOutputs& outputs, RunExtras* extras) {
     Host& host = session.host;
     Program& program = session.program;
     session.console.write(printf_string("\nZELSCAN - %-33s %s\n\n", VERSION_TEXT, COPYRIGHT_TEXT));
@@ -165,6 +165,10 @@ void run_phases(Session& session, int argc, const char* const* argv, const LongO
 
     mdl_create_name_arena(program);
     inp_read_lists(program);
+    if (extras != nullptr && session.settings.start_procedures.empty()) {
+        session.settings.start_procedures = extras->default_starts;
+        extras->took_default_starts = true;
+    }
     stop_if_errors(session);
 
     lex_load_all(program);
@@ -208,7 +212,7 @@ void run_phases(Session& session, int argc, const char* const* argv, const LongO
 
 // The long options are taken first: one that asks only for text (the
 // version, the codes, an explanation) is answered without a run.
-int drv_run(Session& session, int argc, const char* const* argv) {
+int drv_run(Session& session, int argc, const char* const* argv, RunExtras* extras) {
     int status = 0;
     try {
         std::vector<std::string> expanded;
@@ -223,7 +227,7 @@ int drv_run(Session& session, int argc, const char* const* argv) {
             if (const std::optional<int> answered = drv_answer_text(session.host, options, error))
                 return drv_finish(session, *answered, "zelscan");
         }
-        RunOutputs outputs(session, options);
+        RunOutputs outputs(session, options, extras != nullptr ? extras->collector : nullptr);
         if (error.empty())
             error = outputs.start();
         if (!error.empty()) {
@@ -232,7 +236,8 @@ int drv_run(Session& session, int argc, const char* const* argv) {
         }
         bool fatal = false;
         try {
-            run_phases(session, static_cast<int>(words.size()), words.data(), options, outputs);
+            run_phases(session, static_cast<int>(words.size()), words.data(), options, outputs,
+                       extras);
         } catch (const StopRun& stop) {
             status = stop.status;
         } catch (const FatalError&) {

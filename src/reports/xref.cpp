@@ -226,6 +226,7 @@ void XrefCollector::global_use(const Procedure* user, const Variable* global, co
 // A use then reads the bits of its procedure's component. So a name costs
 // what its declarers reach, not its declarers times its uses.
 void XrefCollector::take_walk(const Model& model) {
+    walked_ = true;
     for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
         auto it = procedure_index_.find(p);
         if (it == procedure_index_.end())

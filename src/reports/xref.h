@@ -97,12 +97,15 @@ class XrefCollector : public PassObserver {
     void global_use(const Procedure* user, const Variable* global, const Position& at) override;
 
     const XrefData& data() const { return data_; }
+    /// Whether `take_walk` has been called.
+    bool walked() const { return walked_; }
 
   private:
     std::string file_of(const Position& at) const;
 
     std::string folder_;
     XrefData data_;
+    bool walked_ = false;
     std::unordered_map<const Procedure*, std::size_t> procedure_index_;
     std::unordered_map<const LanguageExtension*, std::size_t> extension_index_;
 };
