@@ -23,6 +23,7 @@
 #include "checks/call_walk.h"
 #include "checks/clash_check.h"
 #include "checks/unused.h"
+#include "driver/language_server.h"
 #include "driver/long_options.h"
 #include "driver/run_outputs.h"
 #include "driver/session.h"
@@ -223,6 +224,8 @@ int drv_run(Session& session, int argc, const char* const* argv, RunExtras* extr
         if (error.empty())
             error =
                 drv_take_long_options(static_cast<int>(line.size()), line.data(), options, words);
+        if (error.empty() && options.lsp)
+            return drv_serve(session, options);
         if (error.empty()) {
             if (const std::optional<int> answered = drv_answer_text(session.host, options, error))
                 return drv_finish(session, *answered, "zelscan");

@@ -27,7 +27,8 @@ constexpr OptionRow OPTIONS[] = {
     {"--list-codes", Value::Optional}, {"--explain", Value::Required},
     {"--format", Value::Required},     {"--output-file", Value::Required},
     {"--ignore", Value::Required},     {"--graph", Value::Required},
-    {"--xref", Value::Required},
+    {"--xref", Value::Required},       {"--lsp", Value::None},
+    {"--log", Value::Required},
 };
 
 std::string quoted(std::string_view text) {
@@ -93,6 +94,10 @@ std::string apply(std::string_view name, std::string_view value, LongOptions& op
         options.graph_file = value;
     } else if (name == "--xref") {
         options.xref_file = value;
+    } else if (name == "--lsp") {
+        options.lsp = true;
+    } else if (name == "--log") {
+        options.log_file = value;
     }
     return {};
 }
@@ -155,6 +160,17 @@ std::string drv_take_long_options(int argc, const char* const* argv, LongOptions
         std::string error = apply(name, value, options);
         if (!error.empty())
             return error;
+    }
+    // The server takes its program from the editor's workspace, its
+    // options from the editor: nothing but the log goes with it.
+    if (options.lsp) {
+        for (std::string_view g : given)
+            if (g != "--lsp" && g != "--log")
+                return "Flag '--lsp' takes no other flag than '--log'";
+        if (rest.size() > 1 || !options.ignored.empty())
+            return "Flag '--lsp' takes no other flag than '--log'";
+    } else if (!options.log_file.empty()) {
+        return "Flag '--log' is given without '--lsp'";
     }
     return {};
 }
