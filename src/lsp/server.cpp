@@ -410,8 +410,7 @@ void Server::send(const Json& message) {
         log(Trace::Verbose, "sent " + body.substr(0, LOG_TEXT_MAX));
     if (!channel_.write(rpc_frame(body))) {
         broken_ = true;
-        done_ = true;
-        log(Trace::Messages, "the client is gone (output failed)");
+        log(Trace::Messages, "the client is gone (output failed): waiting for the input to end");
     }
 }
 
@@ -447,26 +446,22 @@ void Server::log(Trace level, const std::string& text) {
 
 int Server::run() {
     worker_ = std::make_unique<Worker>(options_, inbox_);
-    bool reader_done = false;
     std::thread reader([&] { read_messages(channel_, inbox_); });
     log(Trace::Messages, std::string("zelscan ") + ZS_VERSION + " serving");
+    // The loop ends with the reader's last message (the end of the input or
+    // an exit), so the reader has ended too. Once the output has failed,
+    // nothing is checked or answered any more until then.
     while (!done_) {
-        std::optional<Event> event = inbox_.pop(next_due());
-        if (event) {
-            if (event->kind == Event::Kind::End || is_exit(event->message))
-                reader_done = true;
+        std::optional<Event> event = inbox_.pop(broken_ ? std::nullopt : next_due());
+        if (event)
             handle(*event);
-        }
-        if (!done_)
+        if (!done_ && !broken_)
             start_checks();
     }
     worker_.reset();  // the check under way runs out first
-    if (reader_done)
-        reader.join();
-    else
-        reader.detach();  // blocked on an input whose writer is gone with the output
+    reader.join();
     log(Trace::Messages, "exit");
-    return shutdown_ ? 0 : 1;
+    return shutdown_ && !broken_ ? 0 : 1;
 }
 
 void Server::handle(Event& event) {
