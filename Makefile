@@ -118,6 +118,7 @@ bench:
 	cmake -S . -B $(BUILD) -DZS_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	sh bench/run.sh $(BUILD)
+	$(BUILD)/bench/lsp_bench --gen $(BUILD)/bench/gen_program --work $(BUILD)/bench-work/lsp
 
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZS_FUZZ=ON -DZS_TESTS=OFF

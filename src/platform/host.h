@@ -63,6 +63,10 @@ class InputFile {
     virtual bool read_measured_line(char* buffer, std::size_t size, std::size_t& length);
     /// True once a read has failed (as `ferror`).
     virtual bool failed() const = 0;
+    /// The whole text (text mode applied) where the file holds it in memory
+    /// and will read it whole, shared by every open of the file; null where
+    /// it does not. Nothing is read by asking.
+    virtual std::shared_ptr<const std::string> shared_text() const { return nullptr; }
     /// Closes the file; false if closing failed. Called at most once.
     virtual bool close() = 0;
 

@@ -118,9 +118,14 @@ std::unique_ptr<InputFile> OverlayHost::open_read(std::string_view path) {
             file->close();
             return serve(host_path, known->second);
         }
+        std::shared_ptr<const std::string> shared = file->shared_text();
         std::string text;
-        const bool read = read_whole(*file, text);
+        const bool read = shared != nullptr || read_whole(*file, text);
         const bool closed = file->close();
+        if (read && closed && shared != nullptr)
+            return serve(host_path, std::move(shared));
+        if (shared != nullptr)
+            text = *shared;
         if (!read || !closed) {
             // Failed as the disk failed: nothing is kept of it.
             auto failed = std::make_unique<TextInputFile>(

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,7 @@
 namespace zs {
 
 class Model;
+struct InternedName;
 struct Settings;
 
 /// A parameter, local or global with its declaration.
@@ -101,9 +103,15 @@ class XrefCollector : public PassObserver {
     bool walked() const { return walked_; }
 
   private:
-    std::string file_of(const Position& at) const;
+    const std::string& display(std::string_view host_path);
+    std::string file_of(const Position& at);
+    std::string name_file(const InternedName* file);
+    void take_variables(const Variable* first, std::vector<XrefVariable>& out);
 
     std::string folder_;
+    std::unordered_map<std::string, std::string> displays_;  // by host path
+    std::string_view last_host_;
+    const std::string* last_display_ = nullptr;
     XrefData data_;
     bool walked_ = false;
     std::unordered_map<const Procedure*, std::size_t> procedure_index_;
