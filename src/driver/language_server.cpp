@@ -26,12 +26,12 @@ class FindingList : public FindingSink {
 }  // namespace
 
 // The findings go to the server instead of the console; the data is
-// completed where the run stopped before its walk, so that the server
-// knows which declarations reach each use of the calls it saw.
+// completed where the run stopped before its walk. Which declarations
+// reach each use is the server's to work out when it needs it.
 CheckOutcome drv_check(Host& host, const CheckRequest& request) {
     CheckOutcome outcome;
     FindingList sink;
-    XrefCollector collector(host.current_folder());
+    XrefCollector collector(host.current_folder(), false);
     RunExtras extras;
     extras.default_starts = request.default_starts;
     extras.collector = &collector;

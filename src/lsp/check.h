@@ -30,8 +30,9 @@ struct CheckRequest {
 struct CheckOutcome {
     int status = 0;
     std::vector<Finding> findings;
-    /// The cross-reference data as far as the run went; which declarations
-    /// reach each use is worked out also where the walk was not reached.
+    /// The cross-reference data as far as the run went, the reached flags
+    /// and call counts also where the walk was not reached; which
+    /// declarations reach each use is left to work out (`xref_reaching`).
     XrefData xref;
     /// The walk was reached (reached flags are known).
     bool walked = false;

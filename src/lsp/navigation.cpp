@@ -144,11 +144,20 @@ Span Navigator::word_span(const std::string& display, std::int32_t checker_line,
     return {file, line, 0, file->line(line).size()};
 }
 
+// Worked out once, when first asked: a check that no one navigates pays
+// nothing for it.
+const std::vector<std::size_t>& Navigator::reaching(std::size_t use) const {
+    if (!reaching_)
+        reaching_ = xref_reaching(p_.xref);
+    return (*reaching_)[use];
+}
+
 std::vector<std::size_t> Navigator::global_declarers(std::size_t user,
                                                      const std::string& name) const {
-    for (const XrefGlobalUse& use : p_.xref.global_uses)
-        if (use.procedure == user && use.name == name)
-            return use.declared_by;
+    const std::vector<XrefGlobalUse>& uses = p_.xref.global_uses;
+    for (std::size_t u = 0; u < uses.size(); ++u)
+        if (uses[u].procedure == user && uses[u].name == name)
+            return reaching(u);
     return {};
 }
 
@@ -304,14 +313,15 @@ std::vector<Span> Navigator::references(const Target& target, bool declaration) 
         case Target::Kind::Global: {
             if (declaration)
                 spans = global_declarations(target);
-            for (const XrefGlobalUse& use : x.global_uses) {
+            for (std::size_t u = 0; u < x.global_uses.size(); ++u) {
+                const XrefGlobalUse& use = x.global_uses[u];
                 if (use.name != target.name)
                     continue;
-                const bool reached =
-                    std::any_of(use.declared_by.begin(), use.declared_by.end(), [&](std::size_t d) {
-                        return std::find(target.declarers.begin(), target.declarers.end(), d) !=
-                               target.declarers.end();
-                    });
+                const std::vector<std::size_t>& by = reaching(u);
+                const bool reached = std::any_of(by.begin(), by.end(), [&](std::size_t d) {
+                    return std::find(target.declarers.begin(), target.declarers.end(), d) !=
+                           target.declarers.end();
+                });
                 if (reached || target.declarers.empty())
                     words_on(use.file, use.line, false);
             }

@@ -121,12 +121,15 @@ class Navigator {
                    bool procedure) const;
     std::vector<Span> words_in(const CheckedFile* file, std::int32_t line, const std::string& name,
                                bool procedure) const;
+    const std::vector<std::size_t>& reaching(std::size_t use) const;
     std::vector<std::size_t> global_declarers(std::size_t user, const std::string& name) const;
     std::vector<Span> global_declarations(const Target& target) const;
 
     const CheckedProgram& p_;
     std::unordered_map<std::string, std::size_t> procedures_, extensions_;
     std::vector<Place> places_;  // by procedure
+    // The declarations that reach each global use (see `xref_reaching`).
+    mutable std::optional<std::vector<std::vector<std::size_t>>> reaching_;
 };
 
 }  // namespace zs

@@ -37,7 +37,7 @@ class NavigationTest : public ::testing::Test {
                         {"C:", "C.ZEL", 1, false, true, 1, {}, {}, {}}};
         x.calls = {
             {0, 1, false, "MAIN.ZEL", 3}, {0, 2, false, "MAIN.ZEL", 4}, {1, 3, false, "A.ZEL", 3}};
-        x.global_uses = {{2, "G%", "B.ZEL", 2, {0}}, {3, "G%", "C.ZEL", 2, {0, 1}}};
+        x.global_uses = {{2, "G%", "B.ZEL", 2, {}}, {3, "G%", "C.ZEL", 2, {}}};
     }
     void add(const char* name, const char* text) {
         program.add_file(name, std::make_shared<const std::string>(text));

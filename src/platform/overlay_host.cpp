@@ -45,6 +45,7 @@ class DroppedFile : public OutputFile {
 
 OverlayHost::OverlayHost(Host& base) : base_(base), folder_(base.current_folder()) {
     folder_parts_ = parts_of(folder_.empty() ? std::string_view("/") : std::string_view(folder_));
+    folder_key_ = joined(folder_parts_);
 }
 
 // "." and ".." are taken out as the path reads, so that a run's spelling
@@ -63,6 +64,25 @@ std::vector<std::string> OverlayHost::parts_of(std::string_view path) const {
         parts.push_back(part);
     }
     return parts;
+}
+
+// The key of a path in the buffers: its absolute path with "." and ".."
+// taken out. Most paths a run opens are plain (relative, '/' only, no "."
+// or ".." part), and their key is the folder and the path.
+std::string OverlayHost::key_of(std::string_view path) const {
+    bool plain = !path.empty() && path[0] != '/' && !plat_has_drive(path) && !folder_.empty();
+    for (std::size_t start = 0; plain && start <= path.size();) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        plain = !part.empty() && part != "." && part != ".." &&
+                part.find('\\') == std::string_view::npos;
+        start = end + 1;
+    }
+    if (!plain)
+        return joined(parts_of(path));
+    return (folder_key_ == "/" ? "" : folder_key_) + "/" + std::string(path);
 }
 
 void OverlayHost::put(std::string_view path, std::string bytes) {
@@ -108,7 +128,7 @@ std::unique_ptr<InputFile> OverlayHost::serve(const std::string& host_path,
 std::unique_ptr<InputFile> OverlayHost::open_read(std::string_view path) {
     if (std::unique_ptr<InputFile> file = base_.open_read(path)) {
         const std::string host_path = file->host_path();
-        auto buffer = buffers_.find(joined(parts_of(host_path)));
+        auto buffer = buffers_.empty() ? buffers_.end() : buffers_.find(key_of(host_path));
         if (buffer != buffers_.end()) {
             file->close();
             return serve(host_path, buffer->second.text);

@@ -81,6 +81,7 @@ class OverlayHost : public Host {
     };
 
     std::vector<std::string> parts_of(std::string_view path) const;
+    std::string key_of(std::string_view path) const;
     const std::pair<const std::string, Buffer>* match(const std::vector<std::string>& parts) const;
     std::unique_ptr<InputFile> serve(const std::string& host_path,
                                      std::shared_ptr<const std::string> text);
@@ -88,6 +89,7 @@ class OverlayHost : public Host {
     Host& base_;
     std::string folder_;
     std::vector<std::string> folder_parts_;
+    std::string folder_key_;                 // the folder's parts joined again
     std::map<std::string, Buffer> buffers_;  // by absolute path, "." and ".." applied
     std::vector<ReadFile> read_;
     std::unordered_map<std::string, std::shared_ptr<const std::string>> read_by_path_;

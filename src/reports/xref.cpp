@@ -236,20 +236,9 @@ void XrefCollector::global_use(const Procedure* user, const Variable* global, co
 // they reach, and only there; members of a component reach each other.
 // A use then reads the bits of its procedure's component. So a name costs
 // what its declarers reach, not its declarers times its uses.
-void XrefCollector::take_walk(const Model& model) {
-    walked_ = true;
-    for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
-        auto it = procedure_index_.find(p);
-        if (it == procedure_index_.end())
-            continue;
-        XrefProcedure& x = data_.procedures[it->second];
-        x.reached = p->reached != 0;
-        x.call_count = p->call_count;
-        std::size_t n = 0;
-        for (const Variable* g = p->globals; g != nullptr && n < x.globals.size(); g = g->next)
-            x.globals[n++].discarded = g->type == TYPE_DISCARDED;
-    }
-    const std::vector<std::vector<std::size_t>> callees = procedure_callees(data_);
+std::vector<std::vector<std::size_t>> xref_reaching(const XrefData& data) {
+    std::vector<std::vector<std::size_t>> reaching(data.global_uses.size());
+    const std::vector<std::vector<std::size_t>> callees = procedure_callees(data);
     const std::vector<std::size_t> component = components(callees);
     std::size_t component_count = 0;
     for (std::size_t c : component)
@@ -269,12 +258,10 @@ void XrefCollector::take_walk(const Model& model) {
     std::unordered_map<std::string_view,
                        std::pair<std::vector<std::size_t>, std::vector<std::size_t>>>
         names;
-    for (std::size_t u = 0; u < data_.global_uses.size(); ++u) {
-        data_.global_uses[u].declared_by.clear();
-        names[data_.global_uses[u].name].first.push_back(u);
-    }
-    for (std::size_t d = 0; d < data_.procedures.size(); ++d)
-        for (const XrefVariable& g : data_.procedures[d].globals) {
+    for (std::size_t u = 0; u < data.global_uses.size(); ++u)
+        names[data.global_uses[u].name].first.push_back(u);
+    for (std::size_t d = 0; d < data.procedures.size(); ++d)
+        for (const XrefVariable& g : data.procedures[d].globals) {
             auto it = names.find(g.name);
             if (it != names.end() && (it->second.second.empty() || it->second.second.back() != d))
                 it->second.second.push_back(d);
@@ -311,9 +298,9 @@ void XrefCollector::take_walk(const Model& model) {
                 }
             }
             for (std::size_t u : uses) {
-                XrefGlobalUse& use = data_.global_uses[u];
+                const XrefGlobalUse& use = data.global_uses[u];
                 for (std::uint64_t b = bits[component[use.procedure]]; b != 0; b &= b - 1)
-                    use.declared_by.push_back(declarers[first + std::countr_zero(b)]);
+                    reaching[u].push_back(declarers[first + std::countr_zero(b)]);
             }
             for (std::size_t c : touched) {
                 bits[c] = 0;
@@ -322,6 +309,27 @@ void XrefCollector::take_walk(const Model& model) {
             touched.clear();
         }
     }
+    return reaching;
+}
+
+void XrefCollector::take_walk(const Model& model) {
+    walked_ = true;
+    for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
+        auto it = procedure_index_.find(p);
+        if (it == procedure_index_.end())
+            continue;
+        XrefProcedure& x = data_.procedures[it->second];
+        x.reached = p->reached != 0;
+        x.call_count = p->call_count;
+        std::size_t n = 0;
+        for (const Variable* g = p->globals; g != nullptr && n < x.globals.size(); g = g->next)
+            x.globals[n++].discarded = g->type == TYPE_DISCARDED;
+    }
+    if (!work_out_reach_)
+        return;
+    std::vector<std::vector<std::size_t>> reaching = xref_reaching(data_);
+    for (std::size_t u = 0; u < reaching.size(); ++u)
+        data_.global_uses[u].declared_by = std::move(reaching[u]);
 }
 
 // Written element by element, one compact element a line, so that a large
