@@ -260,6 +260,25 @@ TEST_F(LanguageServer, ASourceInNoProgramIsCheckedAlone) {
     EXPECT_EQ(lsp.finish(), 0);
 }
 
+// A file checked alone has no list: a message without a position is a
+// window message, shown once while it stays the same.
+TEST_F(LanguageServer, AMessageWithoutAPlaceIsAWindowMessage) {
+    fake.env["ZS"] = "-q";
+    LspSession lsp(options);
+    lsp.initialize("");
+    lsp.open("file:///elsewhere/ALONE.ZEL", "ALONE:\r\n", 1);
+    const Json message = lsp.notification("window/showMessage")["params"];
+    EXPECT_EQ(message["type"], 1);
+    EXPECT_EQ(message["message"], "zelscan: Unknown flag '-q' [ZSF02]");
+    EXPECT_EQ(lsp.diagnostics("file:///elsewhere/ALONE.ZEL")["diagnostics"], Json::array())
+        << "a file checked alone is published even when its check could not read it";
+    lsp.replace("file:///elsewhere/ALONE.ZEL", "ALONE:\r\nPRINT 1\r\n", 2);
+    EXPECT_EQ(lsp.diagnostics("file:///elsewhere/ALONE.ZEL")["version"], 2);
+    EXPECT_EQ(lsp.finish(), 0);
+    for (const Json& m : lsp.channel().rest())
+        EXPECT_NE(m.value("method", ""), "window/showMessage") << "told once";
+}
+
 // The server on the standard streams: a whole conversation from standard
 // input, and the options it refuses.
 TEST(LanguageServerRun, ServesTheStandardStreams) {

@@ -956,7 +956,8 @@ void Server::tell(ProgramState& program, const std::string& text, int type) {
 }
 
 // Every file with diagnostics, every file that had some (now an empty
-// list), and every open document the check read (with its version).
+// list), every open document the check read (with its version), and the
+// file a program checked alone is of.
 void Server::publish(ProgramState& program) {
     const Renderer r = renderer();
     std::vector<const Finding*> unplaced;
@@ -970,6 +971,8 @@ void Server::publish(ProgramState& program) {
         for (const auto& [key, doc] : documents_)
             if (!doc.path.empty() && program.result->file_at(doc.path) != nullptr)
                 paths.insert(doc.path);
+    if (!program.single.empty())
+        paths.insert(program.single);  // also when its check could not read it
     for (const std::string& path : paths) {
         Json params = {{"uri", r.uri(path)}};
         auto doc = documents_.find(path);
