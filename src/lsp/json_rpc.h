@@ -31,6 +31,9 @@ inline constexpr int RPC_REQUEST_CANCELLED = -32800;
 inline constexpr std::size_t RPC_MAX_BODY = 64u << 20;
 /// Longest header line read.
 inline constexpr std::size_t RPC_MAX_HEADER_LINE = 8192;
+/// Deepest nesting of arrays and objects taken in a body (the protocol's
+/// messages nest a few levels; handling a value walks it recursively).
+inline constexpr int RPC_MAX_DEPTH = 256;
 
 /// A body, or a framing error with its text.
 struct RpcFrame {

@@ -148,7 +148,23 @@ void read_messages(Channel& channel, Inbox& inbox) {
                     inbox.push({Event::Kind::BadFrame, {}, std::move(frame.text), {}});
                     continue;
                 }
-                Json message = Json::parse(frame.text, nullptr, false);
+                // Nothing nested deeper than a message can be is built,
+                // so no value taken can exhaust the stack.
+                bool too_deep = false;
+                Json message = Json::parse(
+                    frame.text,
+                    [&too_deep](int depth, Json::parse_event_t, Json&) {
+                        too_deep = too_deep || depth > RPC_MAX_DEPTH;
+                        return !too_deep;
+                    },
+                    false);
+                if (too_deep) {
+                    inbox.push({Event::Kind::BadFrame, {},
+                                "Parse error: nested more than " + std::to_string(RPC_MAX_DEPTH) +
+                                    " levels",
+                                {}});
+                    continue;
+                }
                 const bool exit = is_exit(message);
                 inbox.push({Event::Kind::Message, std::move(message), std::move(frame.text), {}});
                 if (exit)

@@ -168,6 +168,9 @@ TEST_F(ServerTest, AnswersEveryMessageAsTheProtocolSays) {
         {R"({"jsonrpc":"2.0","id":{"a":1},"method":"shutdown"})", nullptr, RPC_INVALID_REQUEST},
         {R"({"jsonrpc":"2.0","id":8})", 8, RPC_INVALID_REQUEST},
         {R"({"jsonrpc":"2.0","id":"s","method":3})", "s", RPC_INVALID_REQUEST},
+        {R"({"jsonrpc":"2.0","id":10,"method":"workspace/symbol","params":)" +
+             std::string(100000, '[') + std::string(100000, ']') + "}",
+         nullptr, RPC_PARSE_ERROR},
     };
     for (const Bad& b : bad) {
         lsp.channel().send_bytes(rpc_frame(b.body));
