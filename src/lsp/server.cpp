@@ -159,7 +159,8 @@ void read_messages(Channel& channel, Inbox& inbox) {
                     },
                     false);
                 if (too_deep) {
-                    inbox.push({Event::Kind::BadFrame, {},
+                    inbox.push({Event::Kind::BadFrame,
+                                {},
                                 "Parse error: nested more than " + std::to_string(RPC_MAX_DEPTH) +
                                     " levels",
                                 {}});
@@ -646,50 +647,55 @@ void Server::notification(const std::string& method, const Json& params) {
 }
 
 // Rule: the encoding is the first of the client's that the server knows,
-// in the client's order of preference; UTF-16 when it names none.
+// in the client's order of preference; UTF-16 when it names none. What the
+// client leaves out, or gives in a form the protocol does not have, counts
+// as not given.
 void Server::initialize(const Json& id, const Json& params) {
     if (!params.is_object()) {
         fail(id, RPC_INVALID_PARAMS, "Invalid params: params must be an object");
         return;
     }
-    const Json capabilities = params.value("capabilities", Json::object());
-    if (capabilities.contains("general") && capabilities["general"].contains("positionEncodings")) {
-        for (const Json& e : capabilities["general"]["positionEncodings"]) {
-            if (e == "utf-16") {
-                encoding_ = PositionEncoding::Utf16;
-                break;
-            }
-            if (e == "utf-8") {
-                encoding_ = PositionEncoding::Utf8;
-                break;
-            }
-            if (e == "utf-32") {
-                encoding_ = PositionEncoding::Utf32;
+    auto child = [](const Json* j, const char* key) -> const Json* {
+        return j != nullptr && j->is_object() && j->contains(key) ? &(*j)[key] : nullptr;
+    };
+    const Json* capabilities = child(&params, "capabilities");
+    if (const Json* list = child(child(capabilities, "general"), "positionEncodings");
+        list != nullptr && list->is_array()) {
+        for (const Json& e : *list) {
+            if (e == "utf-16" || e == "utf-8" || e == "utf-32") {
+                encoding_ = e == "utf-8"    ? PositionEncoding::Utf8
+                            : e == "utf-32" ? PositionEncoding::Utf32
+                                            : PositionEncoding::Utf16;
                 break;
             }
         }
     }
-    const Json text = capabilities.value("textDocument", Json::object());
-    if (text.contains("hover") && text["hover"].contains("contentFormat"))
-        for (const Json& f : text["hover"]["contentFormat"])
-            if (f == "markdown")
-                markdown_ = true;
-    if (text.contains("documentSymbol"))
-        hierarchical_symbols_ =
-            text["documentSymbol"].value("hierarchicalDocumentSymbolSupport", false);
-    const std::string trace = params.value("trace", std::string("off"));
-    trace_ = trace == "verbose"    ? Trace::Verbose
-             : trace == "messages" ? Trace::Messages
-                                   : Trace::Off;
-    if (params.contains("workspaceFolders") && params["workspaceFolders"].is_array()) {
-        for (const Json& f : params["workspaceFolders"])
-            if (auto path = lsp_path_of_uri(f.at("uri").get<std::string>()))
+    const Json* text = child(capabilities, "textDocument");
+    if (const Json* formats = child(child(text, "hover"), "contentFormat");
+        formats != nullptr && formats->is_array())
+        for (const Json& f : *formats)
+            markdown_ = markdown_ || f == "markdown";
+    if (const Json* h = child(child(text, "documentSymbol"), "hierarchicalDocumentSymbolSupport"))
+        hierarchical_symbols_ = h->is_boolean() && h->get<bool>();
+    const Json* trace = child(&params, "trace");
+    trace_ = trace == nullptr       ? Trace::Off
+             : *trace == "verbose"  ? Trace::Verbose
+             : *trace == "messages" ? Trace::Messages
+                                    : Trace::Off;
+    auto folder_of_uri = [this](const Json* uri) {
+        if (uri != nullptr && uri->is_string())
+            if (auto path = lsp_path_of_uri(uri->get<std::string>()))
                 add_folder(normal_path(*path));
-    } else if (params.contains("rootUri") && params["rootUri"].is_string()) {
-        if (auto path = lsp_path_of_uri(params["rootUri"].get<std::string>()))
-            add_folder(normal_path(*path));
-    } else if (params.contains("rootPath") && params["rootPath"].is_string()) {
-        add_folder(normal_path(params["rootPath"].get<std::string>()));
+    };
+    if (const Json* folders = child(&params, "workspaceFolders");
+        folders != nullptr && folders->is_array()) {
+        for (const Json& f : *folders)
+            folder_of_uri(child(&f, "uri"));
+    } else if (const Json* root = child(&params, "rootUri"); root != nullptr && root->is_string()) {
+        folder_of_uri(root);
+    } else if (const Json* path = child(&params, "rootPath");
+               path != nullptr && path->is_string()) {
+        add_folder(normal_path(path->get<std::string>()));
     }
     initialized_ = true;
     Json result = {
@@ -870,10 +876,8 @@ void Server::drop_program(const std::string& key) {
     auto it = programs_.find(key);
     if (it == programs_.end())
         return;
+    // A check of it under way comes back to no program, and is dropped.
     std::set<std::string> published = std::move(it->second.published);
-    if (it->second.running) {
-        // Its result comes back to a program that is no more and is dropped.
-    }
     programs_.erase(it);
     clear_files(published, key);
 }

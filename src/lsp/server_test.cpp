@@ -190,6 +190,16 @@ TEST_F(ServerTest, AnswersEveryMessageAsTheProtocolSays) {
     EXPECT_EQ(lsp.finish(false), 0) << "exit after shutdown";
 }
 
+TEST_F(ServerTest, TakesAnInitializeThatLeavesThingsOut) {
+    LspSession lsp(options);
+    const Json init = lsp.request("initialize", {{"capabilities", nullptr},
+                                                 {"trace", nullptr},
+                                                 {"rootUri", nullptr},
+                                                 {"workspaceFolders", {{{"name", "no uri"}}}}});
+    EXPECT_EQ(init["capabilities"]["positionEncoding"], "utf-16");
+    EXPECT_EQ(lsp.finish(), 0);
+}
+
 TEST_F(ServerTest, EndsWithStatusOneWithoutShutdown) {
     {
         LspSession lsp(options);
