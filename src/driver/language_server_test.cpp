@@ -69,6 +69,14 @@ class LanguageServer : public ::testing::Test {
                std::to_string(r["start"]["character"].get<int>()) + "-" +
                std::to_string(r["end"]["character"].get<int>());
     }
+    // The diagnostics of `uri` at `version`: the check of the files on disk
+    // at the start may publish the file before the editor's text is in.
+    static Json diagnostics_at(LspSession& lsp, const char* uri, int version) {
+        Json d = lsp.diagnostics(uri);
+        for (int i = 0; i < 2 && d.value("version", -1) != version; ++i)
+            d = lsp.diagnostics(uri);
+        return d;
+    }
     static std::vector<std::string> places(const Json& locations) {
         std::vector<std::string> out;
         for (const Json& l : locations)
@@ -89,7 +97,7 @@ TEST_F(LanguageServer, DiagnosticsFollowTheEditAndNavigationReadsTheModel) {
                              {{"hover", {{"contentFormat", {"markdown", "plaintext"}}}},
                               {"documentSymbol", {{"hierarchicalDocumentSymbolSupport", true}}}}}});
     lsp.open(MAIN, std::string(MAIN_TEXT) + "LOST:\r\n", 1);
-    Json main = lsp.diagnostics(MAIN);
+    Json main = diagnostics_at(lsp, MAIN, 1);
     ASSERT_EQ(main["diagnostics"].size(), 1u) << main.dump();
     EXPECT_EQ(main["version"], 1);
     EXPECT_EQ(main["diagnostics"][0]["message"], "Procedure LOST: does not exist");
@@ -187,7 +195,7 @@ TEST_F(LanguageServer, AFatalMessageIsADiagnosticAndTheServerGoesOn) {
     LspSession lsp(options);
     lsp.initialize(FOLDER);
     lsp.open(MAIN, std::string(MAIN_TEXT) + "/* never closed\r\n", 1);
-    const Json main = lsp.diagnostics(MAIN);
+    const Json main = diagnostics_at(lsp, MAIN, 1);
     ASSERT_EQ(main["diagnostics"].size(), 1u) << main.dump();
     EXPECT_EQ(main["diagnostics"][0]["code"], "ZSP100");
     EXPECT_EQ(main["diagnostics"][0]["severity"], 1);
