@@ -52,11 +52,14 @@ test-sanitize:
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Every case in one process, one after another and on several threads at
-# once, each on its own session: ThreadSanitizer must find nothing.
+# once, each on its own session, and the language server in process (its
+# reader, its checks and its own thread): ThreadSanitizer must find nothing.
 test-tsan:
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZS_TSAN=ON -DZS_TESTS=ON
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target session_runs
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target session_runs lsp_tests driver_tests
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/session_runs
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/lsp_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/driver_tests --gtest_filter='LanguageServer*'
 
 # zelscan.exe and zelpp.exe, statically linked, and the zip for users
 # (packaging/windows-zip.sh: it also refuses a program that needs a DLL
@@ -115,6 +118,7 @@ bench:
 	cmake -S . -B $(BUILD) -DZS_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	sh bench/run.sh $(BUILD)
+	$(BUILD)/bench/lsp_bench --gen $(BUILD)/bench/gen_program --work $(BUILD)/bench-work/lsp
 
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZS_FUZZ=ON -DZS_TESTS=OFF

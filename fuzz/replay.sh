@@ -1,5 +1,6 @@
 #!/bin/sh
-# Replays every fuzz target once over the seeds and over its own folder of
+# Replays every fuzz target once over the seeds (fuzz/seeds, or the
+# target's own fuzz/seeds-TARGET) and over its own folder of
 # regressions (fuzz/regressions/TARGET/: every input that ever crashed a
 # target or failed one of its checks). The targets are built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (make fuzz); any report
@@ -18,13 +19,16 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
 failed=0
-for target in pp_fuzz tokenizer_fuzz zelscan_fuzz; do
+for target in pp_fuzz tokenizer_fuzz zelscan_fuzz lsp_fuzz; do
     if [ ! -x "$BIN/$target" ]; then
         echo "fuzz-replay: $BIN/$target is missing" >&2
         failed=1
         continue
     fi
-    inputs=$(find "$HERE/seeds" "$HERE/regressions/$target" -type f ! -name 'README*' ! -name '.*' \
+    # A target whose input is no program has seeds of its own (seeds-TARGET).
+    seeds=$HERE/seeds
+    [ -d "$HERE/seeds-$target" ] && seeds=$HERE/seeds-$target
+    inputs=$(find "$seeds" "$HERE/regressions/$target" -type f ! -name 'README*' ! -name '.*' \
         2>/dev/null | sort)
     count=$(printf '%s\n' "$inputs" | grep -c .)
     # One run per input: libFuzzer runs the files it is given and stops.

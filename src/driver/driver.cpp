@@ -23,6 +23,7 @@
 #include "checks/call_walk.h"
 #include "checks/clash_check.h"
 #include "checks/unused.h"
+#include "driver/language_server.h"
 #include "driver/long_options.h"
 #include "driver/run_outputs.h"
 #include "driver/session.h"
@@ -147,7 +148,7 @@ void walk(Session& session, const ReportBaseNames& base_names) {
 }
 
 void run_phases(Session& session, int argc, const char* const* argv, const LongOptions& options,
-                RunOutputs& outputs) {
+                RunOutputs& outputs, RunExtras* extras) {
     Host& host = session.host;
     Program& program = session.program;
     session.console.write(printf_string("\nZELSCAN - %-33s %s\n\n", VERSION_TEXT, COPYRIGHT_TEXT));
@@ -165,6 +166,10 @@ void run_phases(Session& session, int argc, const char* const* argv, const LongO
 
     mdl_create_name_arena(program);
     inp_read_lists(program);
+    if (extras != nullptr && session.settings.start_procedures.empty()) {
+        session.settings.start_procedures = extras->default_starts;
+        extras->took_default_starts = true;
+    }
     stop_if_errors(session);
 
     lex_load_all(program);
@@ -208,18 +213,24 @@ void run_phases(Session& session, int argc, const char* const* argv, const LongO
 
 // The long options are taken first: one that asks only for text (the
 // version, the codes, an explanation) is answered without a run.
-int drv_run(Session& session, int argc, const char* const* argv) {
+int drv_run(Session& session, int argc, const char* const* argv, RunExtras* extras) {
     int status = 0;
     try {
+        std::vector<std::string> expanded;
+        std::vector<const char*> line;
+        std::string error = drv_expand_response_files(session.host, argc, argv, expanded, line);
         LongOptions options;
         std::vector<const char*> words;
-        std::string error = drv_take_long_options(argc, argv, options, words);
+        if (error.empty())
+            error =
+                drv_take_long_options(static_cast<int>(line.size()), line.data(), options, words);
+        if (error.empty() && options.lsp)
+            return drv_serve(session, options);
         if (error.empty()) {
-            if (const std::optional<int> answered =
-                    drv_answer_text(session.host, options, error))
+            if (const std::optional<int> answered = drv_answer_text(session.host, options, error))
                 return drv_finish(session, *answered, "zelscan");
         }
-        RunOutputs outputs(session, options);
+        RunOutputs outputs(session, options, extras != nullptr ? extras->collector : nullptr);
         if (error.empty())
             error = outputs.start();
         if (!error.empty()) {
@@ -228,7 +239,8 @@ int drv_run(Session& session, int argc, const char* const* argv) {
         }
         bool fatal = false;
         try {
-            run_phases(session, static_cast<int>(words.size()), words.data(), options, outputs);
+            run_phases(session, static_cast<int>(words.size()), words.data(), options, outputs,
+                       extras);
         } catch (const StopRun& stop) {
             status = stop.status;
         } catch (const FatalError&) {

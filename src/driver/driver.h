@@ -7,9 +7,26 @@
 // and the flag parser's own messages).
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace zs {
 
 class Session;
+class XrefCollector;
+
+/// What a caller in process (the language server) adds to a run.
+struct RunExtras {
+    /// The starting procedures of a run whose flags (ZS, the command line
+    /// and the lists' ZS: lines) name none.
+    std::vector<std::string> default_starts;
+    /// Takes the cross-reference data during the run (also the data that
+    /// --xref and --graph write, when given); null for none.
+    XrefCollector* collector = nullptr;
+    /// Set by the run once the lists are read: the flags named no starting
+    /// procedure and `default_starts` were taken.
+    bool took_default_starts = false;
+};
 
 /// The version text of the banner.
 inline constexpr const char* VERSION_TEXT = "Version 2.30";
@@ -19,7 +36,8 @@ inline constexpr const char* COPYRIGHT_TEXT = "Copyright (c) 2026 The ZELSCAN au
 /// Runs zelscan with the arguments (the first one, the program, is passed
 /// over) on a fresh session. Returns the exit status: 0 after the success
 /// summary, 2 after the help text, the failure summary or a fatal message.
-int drv_run(Session& session, int argc, const char* const* argv);
+/// `extras`: what a caller in process adds (see `RunExtras`), or null.
+int drv_run(Session& session, int argc, const char* const* argv, RunExtras* extras = nullptr);
 
 /// Prints the machine families left in the settings' machine mask.
 void drv_print_compatibility(Session& session);

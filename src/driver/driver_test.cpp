@@ -13,6 +13,7 @@
 #include "driver/zelpp.h"
 #include "options/settings.h"
 #include "platform/fake_host.h"
+#include "reports/xref.h"
 
 namespace zs {
 namespace {
@@ -184,6 +185,40 @@ TEST(Driver, CompatibilityReportListsTheMachinesLeftInTheMask) {
         drv_print_compatibility(session);
         EXPECT_EQ(fake.out, heading + c.lines);
     }
+}
+
+// A caller in process gives starting procedures for a program whose flags
+// name none, and takes the cross-reference data of the run.
+TEST(Driver, ExtrasGiveStartsWhereTheFlagsNameNoneAndTakeTheData) {
+    FakeHost fake;
+    add_program(fake);
+    const char* bare[] = {"zelscan", "PROG"};
+    XrefCollector collector(fake.current_folder());
+    RunExtras extras;
+    extras.default_starts = {"MAIN"};
+    extras.collector = &collector;
+    {
+        Session session(fake);
+        EXPECT_EQ(drv_run(session, 2, bare, &extras), 0) << fake.out;
+    }
+    EXPECT_TRUE(extras.took_default_starts);
+    EXPECT_TRUE(collector.walked());
+    ASSERT_EQ(collector.data().procedures.size(), 2u);
+    EXPECT_TRUE(collector.data().procedures[0].start);
+    EXPECT_EQ(collector.data().calls.size(), 1u);
+
+    fake.add_file("prog.oll", "ZS: -rSUB\r\nMAIN.ZEL\r\nSUB.ZEL\r\n");
+    fake.out.clear();
+    RunExtras flagged;
+    flagged.default_starts = {"MAIN"};
+    {
+        Session session(fake);
+        EXPECT_EQ(drv_run(session, 2, bare, &flagged), 2) << "SUB: uses G% that none declares";
+    }
+    EXPECT_FALSE(flagged.took_default_starts);
+    EXPECT_NE(fake.out.find("Global G% not in scope (this is a starting procedure)"),
+              std::string::npos)
+        << fake.out;
 }
 
 }  // namespace

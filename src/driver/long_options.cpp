@@ -7,6 +7,7 @@
 #include "base/message_code.h"
 #include "base/message_entry.h"
 #include "base/version.h"
+#include "options/response_file.h"
 #include "platform/host.h"
 #include "reports/message_catalog.h"
 
@@ -26,7 +27,8 @@ constexpr OptionRow OPTIONS[] = {
     {"--list-codes", Value::Optional}, {"--explain", Value::Required},
     {"--format", Value::Required},     {"--output-file", Value::Required},
     {"--ignore", Value::Required},     {"--graph", Value::Required},
-    {"--xref", Value::Required},
+    {"--xref", Value::Required},       {"--lsp", Value::None},
+    {"--log", Value::Required},
 };
 
 std::string quoted(std::string_view text) {
@@ -92,11 +94,37 @@ std::string apply(std::string_view name, std::string_view value, LongOptions& op
         options.graph_file = value;
     } else if (name == "--xref") {
         options.xref_file = value;
+    } else if (name == "--lsp") {
+        options.lsp = true;
+    } else if (name == "--log") {
+        options.log_file = value;
     }
     return {};
 }
 
 }  // namespace
+
+std::string drv_expand_response_files(Host& host, int argc, const char* const* argv,
+                                      std::vector<std::string>& storage,
+                                      std::vector<const char*>& words) {
+    storage.clear();
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view word(argv[i]);
+        if (i == 0 || word.size() < 2 || word[0] != '@') {
+            storage.emplace_back(word);
+            continue;
+        }
+        std::optional<std::vector<std::string>> held = cmd_read_response_file(host, word.substr(1));
+        if (!held)
+            return "Could not open file " + quoted(word.substr(1));
+        for (std::string& w : *held)
+            storage.push_back(std::move(w));
+    }
+    words.clear();
+    for (const std::string& w : storage)
+        words.push_back(w.c_str());
+    return {};
+}
 
 // Rule: each option once, except --ignore, whose lists add up. Trap: an
 // empty value ("--format=") is a missing one.
@@ -132,6 +160,17 @@ std::string drv_take_long_options(int argc, const char* const* argv, LongOptions
         std::string error = apply(name, value, options);
         if (!error.empty())
             return error;
+    }
+    // The server takes its program from the editor's workspace, its
+    // options from the editor: nothing but the log goes with it.
+    if (options.lsp) {
+        for (std::string_view g : given)
+            if (g != "--lsp" && g != "--log")
+                return "Flag '--lsp' takes no other flag than '--log'";
+        if (rest.size() > 1 || !options.ignored.empty())
+            return "Flag '--lsp' takes no other flag than '--log'";
+    } else if (!options.log_file.empty()) {
+        return "Flag '--log' is given without '--lsp'";
     }
     return {};
 }

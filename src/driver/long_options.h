@@ -28,12 +28,24 @@ struct LongOptions {
     std::vector<int> ignored;  ///< warning codes, in the order given
     std::string graph_file;
     std::string xref_file;
+    bool lsp = false;      ///< serve the language server protocol
+    std::string log_file;  ///< the server's log
 };
+
+/// The command line with each word @FILE after the program name replaced
+/// by the arguments FILE holds (see options/response_file.h); the words of
+/// a file are taken as they are, never read as @FILE again. `storage` holds
+/// the words that `words` points into. Returns the error (a file that
+/// cannot be read), or empty.
+std::string drv_expand_response_files(Host& host, int argc, const char* const* argv,
+                                      std::vector<std::string>& storage,
+                                      std::vector<const char*>& words);
 
 /// Takes the long options out of the command line into `options` and puts
 /// every other word, the program name first, into `rest`. Returns the
 /// error (an unknown option, a value missing, not allowed or invalid, an
-/// option given twice, an error code to ignore), or empty.
+/// option given twice, an error code to ignore, --lsp with anything but
+/// --log, --log without --lsp), or empty.
 std::string drv_take_long_options(int argc, const char* const* argv, LongOptions& options,
                                   std::vector<const char*>& rest);
 
@@ -55,6 +67,9 @@ inline constexpr const char* LONG_OPTIONS_HELP =
     "  --xref=FILE.json    Write the cross-reference data as JSON\n"
     "  --version           Print the version\n"
     "  --help              Print this help\n"
+    "  --lsp               Serve the Language Server Protocol on standard input and output\n"
+    "  --log=FILE          With --lsp: append the server's log to FILE\n"
+    "  @FILE               Read arguments from FILE, one a line ('#' begins a comment)\n"
     "\n";
 
 }  // namespace zs

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,50 @@ TEST(LongOptions, AnOutputThatCannotBeWrittenFailsTheRun) {
     Session second(fake);
     EXPECT_EQ(drv_run(second, 4, argv), 2);
     EXPECT_EQ(fake.err, "zelscan: Could not write file 'g.dot'\n");
+}
+
+// @FILE stands for the arguments the file holds, long options included,
+// where it stands on the command line; never from ZS, never inside a file.
+TEST(LongOptions, AResponseFileStandsForItsArguments) {
+    FakeHost plain, held;
+    for (FakeHost* h : {&plain, &held}) {
+        h->add_file("P.OLL", "MAIN.ZEL\r\n");
+        h->add_file("MAIN.ZEL", "MAIN:\r\nLOCAL X,Y\r\n");
+    }
+    held.add_file("zelscan.args", "# the program\r\nP\r\n-rMAIN\r\n--ignore=ZS101\r\n");
+    const char* direct[] = {"zelscan", "P", "-rMAIN", "--ignore=ZS101", "-tdk"};
+    const char* through[] = {"zelscan", "@zelscan.args", "-tdk"};
+    Session p(plain), h(held);
+    EXPECT_EQ(drv_run(p, 5, direct), 0);
+    EXPECT_EQ(drv_run(h, 3, through), 0);
+    EXPECT_EQ(held.out, plain.out);
+    EXPECT_NE(held.out.find("completed successfully.\n"), std::string::npos) << held.out;
+}
+
+TEST(LongOptions, AResponseFileIsReadOnlyFromTheCommandLine) {
+    FakeHost fake;
+    fake.add_file("A.ARGS", "@B.ARGS\r\n");
+    fake.add_file("B.ARGS", "P\r\n");
+    const char* missing[] = {"zelscan", "@NONE.ARGS", "-rMAIN"};
+    Session first(fake);
+    EXPECT_EQ(drv_run(first, 3, missing), 2);
+    EXPECT_EQ(fake.out, "");
+    EXPECT_EQ(fake.err, "zelscan: Could not open file 'NONE.ARGS'\n");
+
+    fake.err.clear();
+    fake.opened.clear();
+    const char* nested[] = {"zelscan", "@A.ARGS", "-rMAIN"};
+    Session second(fake);
+    EXPECT_EQ(drv_run(second, 3, nested), 2);
+    EXPECT_EQ(std::count(fake.opened.begin(), fake.opened.end(), "B.ARGS"), 0)
+        << "a word of a file is an ordinary word";
+
+    fake.opened.clear();
+    fake.env["ZS"] = "@B.ARGS";
+    const char* plain[] = {"zelscan", "-rMAIN"};
+    Session third(fake);
+    EXPECT_EQ(drv_run(third, 2, plain), 2);
+    EXPECT_EQ(std::count(fake.opened.begin(), fake.opened.end(), "B.ARGS"), 0);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ class RunOutputs::Tee : public FindingSink {
     FindingSink& second_;
 };
 
-RunOutputs::RunOutputs(Session& session, const LongOptions& options)
-    : session_(session), options_(options) {}
+RunOutputs::RunOutputs(Session& session, const LongOptions& options, XrefCollector* collector)
+    : session_(session), options_(options), xref_(collector) {}
 
 RunOutputs::~RunOutputs() = default;
 
@@ -51,8 +51,10 @@ std::string RunOutputs::start() {
     Session& s = session_;
     for (int code : options_.ignored)
         s.diag.suppressions().ignore(code);
-    if (!options_.graph_file.empty() || !options_.xref_file.empty())
-        xref_ = std::make_unique<XrefCollector>(s.host.current_folder());
+    if (xref_ == nullptr && (!options_.graph_file.empty() || !options_.xref_file.empty())) {
+        own_xref_ = std::make_unique<XrefCollector>(s.host.current_folder());
+        xref_ = own_xref_.get();
+    }
     previous_sink_ = s.diag.sink();
     if (!options_.output_file.empty()) {
         std::unique_ptr<OutputFile> file = s.host.open_write(options_.output_file);
@@ -76,7 +78,7 @@ std::string RunOutputs::start() {
 }
 
 PassObserver* RunOutputs::observer() {
-    return xref_.get();
+    return xref_;
 }
 
 void RunOutputs::after_declarations() {

@@ -20,7 +20,9 @@ class PassObserver;
 
 class RunOutputs {
   public:
-    RunOutputs(Session& session, const LongOptions& options);
+    /// `collector`: a caller's collector of the cross-reference data, used
+    /// in place of one of the outputs' own (null for none).
+    RunOutputs(Session& session, const LongOptions& options, XrefCollector* collector = nullptr);
     ~RunOutputs();
     RunOutputs(const RunOutputs&) = delete;
     RunOutputs& operator=(const RunOutputs&) = delete;
@@ -29,7 +31,8 @@ class RunOutputs {
     /// error (an output file that cannot be opened), or empty.
     std::string start();
 
-    /// The body pass's observer; null unless --graph or --xref is given.
+    /// The body pass's observer; null unless --graph or --xref is given or
+    /// a caller gave a collector.
     PassObserver* observer();
     /// After the declaration pass, before the clash check discards any
     /// global.
@@ -56,7 +59,8 @@ class RunOutputs {
     std::unique_ptr<TextOutput> out_;
     std::unique_ptr<FormatSink> format_;
     std::unique_ptr<FindingSink> tee_;
-    std::unique_ptr<XrefCollector> xref_;
+    std::unique_ptr<XrefCollector> own_xref_;
+    XrefCollector* xref_ = nullptr;
     FindingSink* previous_sink_ = nullptr;  // the console's, unless a caller set another
     std::string failures_;
 };

@@ -80,6 +80,79 @@ class FakeOutputFile : public OutputFile {
     bool closed_ = false;
 };
 
+// Appends to the node of its key at each write.
+class FakeAppendFile : public OutputFile {
+  public:
+    FakeAppendFile(FakeHost& owner, std::string key) : owner_(owner), key_(std::move(key)) {}
+    bool write(std::string_view bytes) override {
+        if (closed_)
+            return false;
+        owner_.nodes_[key_].bytes += bytes;
+        return true;
+    }
+    bool close() override {
+        const bool ok = !closed_;
+        closed_ = true;
+        return ok;
+    }
+
+  private:
+    FakeHost& owner_;
+    std::string key_;
+    bool closed_ = false;
+};
+
+namespace {
+
+// The fake seen from another folder: relative paths are put below it.
+class FakeFolderView : public Host {
+  public:
+    FakeFolderView(FakeHost& base, std::string folder)
+        : base_(base), folder_(std::move(folder)), prefixed_(folder_ != base.folder) {}
+
+    void write_out(std::string_view bytes) override { base_.write_out(bytes); }
+    void write_err(std::string_view bytes) override { base_.write_err(bytes); }
+    bool flush_console() override { return base_.flush_console(); }
+    bool is_terminal(ConsoleStream stream) override { return base_.is_terminal(stream); }
+    std::optional<std::string> get_env(std::string_view name) override {
+        return base_.get_env(name);
+    }
+    std::unique_ptr<InputFile> open_read(std::string_view path) override {
+        return base_.open_read(below(path));
+    }
+    std::unique_ptr<OutputFile> open_write(std::string_view path) override {
+        return base_.open_write(below(path));
+    }
+    bool file_exists(std::string_view path) override { return base_.file_exists(below(path)); }
+    bool delete_file(std::string_view path) override { return base_.delete_file(below(path)); }
+    std::vector<std::string> write_targets(std::string_view path) override {
+        return base_.write_targets(below(path));
+    }
+    std::string file_identity(std::string_view host_path) override {
+        return base_.file_identity(host_path);
+    }
+    std::vector<DirEntry> find_files(std::string_view pattern) override {
+        return base_.find_files(below(pattern));
+    }
+    DateTime now() override { return base_.now(); }
+    std::string current_folder() override { return folder_; }
+    void* allocate(std::size_t size) override { return base_.allocate(size); }
+    void release(void* block) override { base_.release(block); }
+
+  private:
+    std::string below(std::string_view path) const {
+        if (!prefixed_ || plat_dos_split(path).absolute)
+            return std::string(path);
+        return folder_ + "/" + std::string(path.substr(plat_has_drive(path) ? 2 : 0));
+    }
+
+    FakeHost& base_;
+    std::string folder_;
+    bool prefixed_;
+};
+
+}  // namespace
+
 FakeHost::FakeHost() {
     resolver_ = std::make_unique<DosResolver>(
         '\\',
@@ -309,6 +382,35 @@ std::vector<DirEntry> FakeHost::find_files(std::string_view pattern) {
 
 DateTime FakeHost::now() {
     return clock;
+}
+
+std::size_t FakeHost::read_in(char* buffer, std::size_t size) {
+    const std::size_t n = std::min(size, in.size());
+    in.copy(buffer, n);
+    in.erase(0, n);
+    return n;
+}
+
+std::unique_ptr<OutputFile> FakeHost::open_append(std::string_view path) {
+    opened.emplace_back(path);
+    std::string variant;
+    auto key = resolver_->resolve_for_create(path, &variant);
+    if (!key)
+        return nullptr;
+    const std::string target = variant.empty() ? *key : variant;
+    auto it = nodes_.find(target);
+    if (it != nodes_.end() &&
+        (it->second.directory || (it->second.attributes & ATTR_READ_ONLY) != 0))
+        return nullptr;
+    if (it == nodes_.end()) {
+        nodes_[target];
+        resolver_->invalidate(resolver_->parent_of(target));
+    }
+    return std::make_unique<FakeAppendFile>(*this, target);
+}
+
+std::unique_ptr<Host> FakeHost::open_folder(std::string_view folder) {
+    return std::make_unique<FakeFolderView>(*this, std::string(folder));
 }
 
 void* FakeHost::allocate(std::size_t size) {

@@ -68,6 +68,8 @@ class FakeHost : public Host {
     /// What `current_folder` returns (none by default: relative paths stay
     /// relative).
     std::string folder;
+    /// What standard input holds; `read_in` takes it from the front.
+    std::string in;
     /// Every path given to `open_read`, `open_write` and `file_exists`, in
     /// call order and as given (whether or not it was found).
     std::vector<std::string> opened;
@@ -97,6 +99,14 @@ class FakeHost : public Host {
     std::string current_folder() override { return folder; }
     void* allocate(std::size_t size) override;
     void release(void* block) override;
+    std::size_t read_in(char* buffer, std::size_t size) override;
+    /// Each write shows in the file at once.
+    std::unique_ptr<OutputFile> open_append(std::string_view path) override;
+    /// A view of these files whose relative paths start from `folder`: the
+    /// fake's own for `folder` equal to `this->folder`, else the absolute
+    /// folder of that name. It shares the files, the console, the clock and
+    /// the heap of this host.
+    std::unique_ptr<Host> open_folder(std::string_view folder) override;
 
   private:
     struct Node {
@@ -105,6 +115,7 @@ class FakeHost : public Host {
         std::string bytes;
     };
     friend class FakeOutputFile;
+    friend class FakeAppendFile;
 
     std::optional<std::string> resolve(std::string_view path);
     bool in_set(const std::set<std::string>& set, const std::string& key);

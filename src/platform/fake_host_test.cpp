@@ -138,5 +138,40 @@ TEST(FakeHost, StandardOutputCanFailAndStreamsCanBeTerminals) {
     EXPECT_FALSE(fake.is_terminal(ConsoleStream::Err));
 }
 
+TEST(FakeHost, ServesStandardInputALogAndViewsOfFolders) {
+    FakeHost fake;
+    fake.in = "abcde";
+    char buffer[4];
+    EXPECT_EQ(fake.read_in(buffer, 3), 3u);
+    EXPECT_EQ(fake.read_in(buffer, 4), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "de");
+    EXPECT_EQ(fake.read_in(buffer, 4), 0u);
+
+    fake.add_file("LOG.TXT", "old\n");
+    auto log = fake.open_append("log.txt");
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->write("new\n"));
+    EXPECT_EQ(fake.file_bytes("LOG.TXT"), "old\nnew\n") << "the file of another case, at once";
+    EXPECT_TRUE(log->close());
+    EXPECT_FALSE(log->write("late"));
+
+    fake.folder = "/ws";
+    fake.add_file("MAIN.ZEL", "here\r\n");
+    fake.add_file("/other/MAIN.ZEL", "there\r\n");
+    auto own = fake.open_folder("/ws");
+    auto other = fake.open_folder("/other");
+    char line[16];
+    auto a = own->open_read("main.zel");
+    auto b = other->open_read("main.zel");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->read_line(line, sizeof line));
+    EXPECT_STREQ(line, "here\n");
+    EXPECT_TRUE(b->read_line(line, sizeof line));
+    EXPECT_STREQ(line, "there\n");
+    EXPECT_EQ(b->host_path(), "/other/MAIN.ZEL");
+    EXPECT_EQ(other->current_folder(), "/other");
+    EXPECT_EQ(other->find_files("*.ZEL").size(), 1u);
+}
+
 }  // namespace
 }  // namespace zs

@@ -63,6 +63,10 @@ class InputFile {
     virtual bool read_measured_line(char* buffer, std::size_t size, std::size_t& length);
     /// True once a read has failed (as `ferror`).
     virtual bool failed() const = 0;
+    /// The whole text (text mode applied) where the file holds it in memory
+    /// and will read it whole, shared by every open of the file; null where
+    /// it does not. Nothing is read by asking.
+    virtual std::shared_ptr<const std::string> shared_text() const { return nullptr; }
     /// Closes the file; false if closing failed. A later call gives the same
     /// result, and the text stays readable (it is held in memory): a reader
     /// that must close a file before it is done with it reads on.
@@ -166,6 +170,37 @@ class Host {
     void release_if(void* block) {
         if (block != nullptr)
             release(block);
+    }
+
+    // What the language server needs beyond a run: its protocol on the
+    // console streams, a log, and a fresh view of the files for each check.
+    // A host that has none of these keeps the defaults.
+
+    /// Reads what standard input holds, at most `size` bytes, waiting until
+    /// some arrive; 0 at the end of the input or after a read error.
+    virtual std::size_t read_in(char* buffer, std::size_t size) {
+        (void)buffer;
+        (void)size;
+        return 0;
+    }
+    /// From now on standard output carries a protocol: its bytes go out
+    /// unchanged even on a terminal, and an output whose reader is gone (a
+    /// closed pipe) is a failed write rather than the end of the process.
+    virtual void use_console_for_protocol() {}
+    /// Opens a text file to append to, creating it when missing; each write
+    /// reaches the file at once (a log that outlives whatever ends the
+    /// process). Null when it cannot be opened.
+    virtual std::unique_ptr<OutputFile> open_append(std::string_view path) {
+        (void)path;
+        return nullptr;
+    }
+    /// A host of its own over the same files whose relative paths start
+    /// from `folder` (absolute, '/' separators) and which has read nothing
+    /// yet, so it sees every file as it is now; its console is not the
+    /// process's to use. Null when this host cannot make one.
+    virtual std::unique_ptr<Host> open_folder(std::string_view folder) {
+        (void)folder;
+        return nullptr;
     }
 };
 

@@ -168,6 +168,34 @@ class PosixOutputFile : public OutputFile {
     bool failed_ = false;
 };
 
+// A file appended to: each write goes straight to the file.
+class PosixAppendFile : public OutputFile {
+  public:
+    explicit PosixAppendFile(int fd) : fd_(fd) {}
+    ~PosixAppendFile() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool write(std::string_view bytes) override {
+        if (fd_ < 0 || failed_)
+            return false;
+        if (!write_all(fd_, bytes.data(), bytes.size()))
+            failed_ = true;
+        return !failed_;
+    }
+    bool close() override {
+        if (fd_ < 0)
+            return false;
+        const bool ok = ::close(fd_) == 0 && !failed_;
+        fd_ = -1;
+        return ok;
+    }
+
+  private:
+    int fd_;
+    bool failed_ = false;
+};
+
 // A standard descriptor closed at start is held by /dev/null (see
 // posix_host.h); opening takes the lowest free number, which is the one
 // closed, as the lower ones are open by then.
@@ -521,6 +549,46 @@ std::string PosixHost::current_folder() {
     if (!root_.empty())
         folder += (folder == "/" ? "" : "/") + root_;
     return folder;
+}
+
+std::size_t PosixHost::read_in(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(0, buffer, size);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            return 0;
+    }
+}
+
+void PosixHost::use_console_for_protocol() {
+    std::signal(SIGPIPE, SIG_IGN);
+    out_.utf8 = 0;
+}
+
+// Any file that opens for writing may be a log (a terminal or a pipe
+// too), but opening never waits: a FIFO without a reader is refused.
+std::unique_ptr<OutputFile> PosixHost::open_append(std::string_view path) {
+    std::string variant;
+    auto resolved = resolver_.resolve_for_create(path, &variant);
+    if (!resolved)
+        return nullptr;
+    if (!variant.empty())
+        resolved = variant;  // the same file on DOS
+    const std::string disk = on_disk(*resolved);
+    const int fd =
+        ::open(disk.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    forget(*resolved);
+    return std::make_unique<PosixAppendFile>(fd);
+}
+
+std::unique_ptr<Host> PosixHost::open_folder(std::string_view folder) {
+    return std::make_unique<PosixHost>(std::string(folder));
 }
 
 void* PosixHost::allocate(std::size_t size) {

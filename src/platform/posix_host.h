@@ -21,9 +21,14 @@
 // other stream's buffer is flushed before a stream is written, so the two
 // interleave as written, and both are flushed at exit. On a UTF-8 terminal
 // the code page 437 bytes are written as UTF-8 (cp437.h). A failed write to
-// standard output is remembered for `flush_console`.
+// standard output is remembered for `flush_console`. The language server
+// reads its protocol from standard input (`read_in`) and, once the console
+// is its protocol's, writes standard output unconverted with SIGPIPE
+// ignored, so a client that is gone is a failed write.
 //
-// Made once per process, before any file is opened: a standard descriptor
+// Made once per process, before any file is opened (the hosts that
+// `open_folder` makes for the server's checks repeat this harmlessly, and
+// never write to the console): a standard descriptor
 // that is closed is first opened on /dev/null, so that no file the run opens
 // takes its number (standard output for reading only, so that writing to it
 // still fails); and SIGXFSZ is ignored, so that passing the file size limit
@@ -70,6 +75,11 @@ class PosixHost : public Host {
     std::string current_folder() override;
     void* allocate(std::size_t size) override;
     void release(void* block) override;
+    std::size_t read_in(char* buffer, std::size_t size) override;
+    void use_console_for_protocol() override;
+    std::unique_ptr<OutputFile> open_append(std::string_view path) override;
+    /// A `PosixHost` rooted at `folder`.
+    std::unique_ptr<Host> open_folder(std::string_view folder) override;
 
     /// Drops the cached text of a resolved path and brings the listing of
     /// its directory up to date (called when a file is written or deleted).
@@ -81,7 +91,7 @@ class PosixHost : public Host {
     struct Stream {
         int fd;
         std::string buffer;
-        int utf8 = -1;      // -1: not decided yet
+        int utf8 = -1;      // -1: not decided yet; 0 also for a protocol
         int terminal = -1;  // likewise
         bool failed = false;
     };

@@ -363,5 +363,63 @@ TEST(PosixHost, HoldsClosedStandardDescriptors) {
     EXPECT_EQ(problems, "");
 }
 
+// What the language server asks of the host: a log that is on disk as soon
+// as it is written, a host per check that sees the files as they are now,
+// and its protocol on standard input and output, where a reader that is
+// gone fails the write instead of ending the process.
+TEST(PosixHost, AppendsALogAndMakesFreshHostsOfAFolder) {
+    Scratch s;
+    ASSERT_FALSE(s.root.empty());
+    fs::create_directory(s.root / "ws");
+    s.put("ws/main.zel", "first\n");
+    s.put("log.txt", "old\n");
+    PosixHost h(s.root.string());
+    auto log = h.open_append("LOG.TXT");
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->write("one\n"));
+    EXPECT_EQ(s.get("log.txt"), "old\none\n") << "on disk before it is closed";
+    EXPECT_TRUE(log->close());
+    EXPECT_FALSE(h.open_append("NO\\LOG.TXT"));
+
+    const std::string folder = (s.root / "ws").string();
+    auto first = h.open_folder(folder);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->current_folder(), folder);
+    EXPECT_EQ(first_line(*first, "MAIN.ZEL"), "first\n");
+    s.put("ws/main.zel", "changed\n");
+    EXPECT_EQ(first_line(*first, "MAIN.ZEL"), "first\n") << "one host reads a file once";
+    EXPECT_EQ(first_line(*h.open_folder(folder), "MAIN.ZEL"), "changed\n");
+}
+
+TEST(PosixHost, CarriesAProtocolOnStandardInputAndOutput) {
+    Scratch s;
+    ASSERT_FALSE(s.root.empty());
+    const std::string problems = in_child(s, [&](std::string& problems) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) {
+            problems += "no pipe\n";
+            return;
+        }
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::close(in[0]);
+        ::close(out[1]);
+        (void)!::write(in[1], "abc", 3);
+        ::close(in[1]);
+        PosixHost h(s.root.string());
+        h.use_console_for_protocol();
+        char buffer[8];
+        CHILD_CHECK(h.read_in(buffer, sizeof buffer) == 3 && std::string(buffer, 3) == "abc");
+        CHILD_CHECK(h.read_in(buffer, sizeof buffer) == 0);  // the end of the input
+        h.write_out("\xC4\n");
+        CHILD_CHECK(h.flush_console());
+        CHILD_CHECK(::read(out[0], buffer, sizeof buffer) == 2 && buffer[0] == '\xC4');
+        ::close(out[0]);
+        h.write_out("gone\n");
+        CHILD_CHECK(!h.flush_console());  // and the process is still here
+    });
+    EXPECT_EQ(problems, "");
+}
+
 }  // namespace
 }  // namespace zs

@@ -39,6 +39,10 @@ class TextInputFile : public InputFile {
     bool read_line(char* buffer, std::size_t size) override;
     bool read_measured_line(char* buffer, std::size_t size, std::size_t& length) override;
     bool failed() const override { return failed_; }
+    /// The text, unless its first read is to fail.
+    std::shared_ptr<const std::string> shared_text() const override {
+        return fail_read_ ? nullptr : text_;
+    }
     bool close() override { return !fail_close_; }
 
   private:

@@ -19,26 +19,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string name_file(const InternedName* file, const std::string& folder) {
-    if (file == nullptr)
-        return {};
-    if (file->host_path != nullptr && file->host_path[0] != '\0')
-        return fmt_display_path(file->host_path, folder);
-    return file->text;
-}
-
-void take_variables(const Variable* first, std::vector<XrefVariable>& out,
-                    const std::string& folder) {
-    for (const Variable* v = first; v != nullptr; v = v->next) {
-        XrefVariable x;
-        x.name = v->name;
-        x.type = static_cast<std::uint16_t>(v->type & ~TYPE_USED);
-        x.file = name_file(v->file, folder);
-        x.line = v->line;
-        out.push_back(std::move(x));
-    }
-}
-
 Json variable_json(const XrefVariable& v) {
     Json j = {{"name", v.name},
               {"type", xref_type_name(v.type & ~TYPE_ARRAY)},
@@ -158,9 +138,40 @@ const char* xref_type_name(std::uint16_t type) {
     }
 }
 
-std::string XrefCollector::file_of(const Position& at) const {
-    return at.host_path.empty() ? std::string(at.file_name)
-                                : fmt_display_path(at.host_path, folder_);
+// A program names its files over and over (every call, every use): each
+// host path is made a display path once.
+const std::string& XrefCollector::display(std::string_view host_path) {
+    if (!last_host_.empty() && host_path == last_host_)
+        return *last_display_;
+    auto it = displays_.find(std::string(host_path));
+    if (it == displays_.end())
+        it = displays_.emplace(std::string(host_path), fmt_display_path(host_path, folder_)).first;
+    last_host_ = it->first;
+    last_display_ = &it->second;
+    return it->second;
+}
+
+std::string XrefCollector::file_of(const Position& at) {
+    return at.host_path.empty() ? std::string(at.file_name) : display(at.host_path);
+}
+
+std::string XrefCollector::name_file(const InternedName* file) {
+    if (file == nullptr)
+        return {};
+    if (file->host_path != nullptr && file->host_path[0] != '\0')
+        return display(file->host_path);
+    return file->text;
+}
+
+void XrefCollector::take_variables(const Variable* first, std::vector<XrefVariable>& out) {
+    for (const Variable* v = first; v != nullptr; v = v->next) {
+        XrefVariable x;
+        x.name = v->name;
+        x.type = static_cast<std::uint16_t>(v->type & ~TYPE_USED);
+        x.file = name_file(v->file);
+        x.line = v->line;
+        out.push_back(std::move(x));
+    }
 }
 
 void XrefCollector::take_declarations(const Model& model, const Settings& settings) {
@@ -171,12 +182,12 @@ void XrefCollector::take_declarations(const Model& model, const Settings& settin
     for (const Procedure* p : procedures) {
         XrefProcedure x;
         x.name = p->name;
-        x.file = name_file(p->file, folder_);
+        x.file = name_file(p->file);
         x.line = p->line;
         x.start = chk_is_start_procedure(settings, p);
-        take_variables(p->parameters, x.parameters, folder_);
-        take_variables(p->locals, x.locals, folder_);
-        take_variables(p->globals, x.globals, folder_);
+        take_variables(p->parameters, x.parameters);
+        take_variables(p->locals, x.locals);
+        take_variables(p->globals, x.globals);
         procedure_index_[p] = data_.procedures.size();
         data_.procedures.push_back(std::move(x));
     }
@@ -225,19 +236,9 @@ void XrefCollector::global_use(const Procedure* user, const Variable* global, co
 // they reach, and only there; members of a component reach each other.
 // A use then reads the bits of its procedure's component. So a name costs
 // what its declarers reach, not its declarers times its uses.
-void XrefCollector::take_walk(const Model& model) {
-    for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
-        auto it = procedure_index_.find(p);
-        if (it == procedure_index_.end())
-            continue;
-        XrefProcedure& x = data_.procedures[it->second];
-        x.reached = p->reached != 0;
-        x.call_count = p->call_count;
-        std::size_t n = 0;
-        for (const Variable* g = p->globals; g != nullptr && n < x.globals.size(); g = g->next)
-            x.globals[n++].discarded = g->type == TYPE_DISCARDED;
-    }
-    const std::vector<std::vector<std::size_t>> callees = procedure_callees(data_);
+std::vector<std::vector<std::size_t>> xref_reaching(const XrefData& data) {
+    std::vector<std::vector<std::size_t>> reaching(data.global_uses.size());
+    const std::vector<std::vector<std::size_t>> callees = procedure_callees(data);
     const std::vector<std::size_t> component = components(callees);
     std::size_t component_count = 0;
     for (std::size_t c : component)
@@ -253,14 +254,14 @@ void XrefCollector::take_walk(const Model& model) {
     }
 
     // Per name: its uses, and its declaring procedures in declaration order.
-    std::unordered_map<std::string, std::pair<std::vector<std::size_t>, std::vector<std::size_t>>>
+    // (Keyed by views of the uses' names, which stay where they are.)
+    std::unordered_map<std::string_view,
+                       std::pair<std::vector<std::size_t>, std::vector<std::size_t>>>
         names;
-    for (std::size_t u = 0; u < data_.global_uses.size(); ++u) {
-        data_.global_uses[u].declared_by.clear();
-        names[data_.global_uses[u].name].first.push_back(u);
-    }
-    for (std::size_t d = 0; d < data_.procedures.size(); ++d)
-        for (const XrefVariable& g : data_.procedures[d].globals) {
+    for (std::size_t u = 0; u < data.global_uses.size(); ++u)
+        names[data.global_uses[u].name].first.push_back(u);
+    for (std::size_t d = 0; d < data.procedures.size(); ++d)
+        for (const XrefVariable& g : data.procedures[d].globals) {
             auto it = names.find(g.name);
             if (it != names.end() && (it->second.second.empty() || it->second.second.back() != d))
                 it->second.second.push_back(d);
@@ -297,9 +298,9 @@ void XrefCollector::take_walk(const Model& model) {
                 }
             }
             for (std::size_t u : uses) {
-                XrefGlobalUse& use = data_.global_uses[u];
+                const XrefGlobalUse& use = data.global_uses[u];
                 for (std::uint64_t b = bits[component[use.procedure]]; b != 0; b &= b - 1)
-                    use.declared_by.push_back(declarers[first + std::countr_zero(b)]);
+                    reaching[u].push_back(declarers[first + std::countr_zero(b)]);
             }
             for (std::size_t c : touched) {
                 bits[c] = 0;
@@ -308,6 +309,27 @@ void XrefCollector::take_walk(const Model& model) {
             touched.clear();
         }
     }
+    return reaching;
+}
+
+void XrefCollector::take_walk(const Model& model) {
+    walked_ = true;
+    for (const Procedure* p = model.procedure_list; p != nullptr; p = p->next) {
+        auto it = procedure_index_.find(p);
+        if (it == procedure_index_.end())
+            continue;
+        XrefProcedure& x = data_.procedures[it->second];
+        x.reached = p->reached != 0;
+        x.call_count = p->call_count;
+        std::size_t n = 0;
+        for (const Variable* g = p->globals; g != nullptr && n < x.globals.size(); g = g->next)
+            x.globals[n++].discarded = g->type == TYPE_DISCARDED;
+    }
+    if (!work_out_reach_)
+        return;
+    std::vector<std::vector<std::size_t>> reaching = xref_reaching(data_);
+    for (std::size_t u = 0; u < reaching.size(); ++u)
+        data_.global_uses[u].declared_by = std::move(reaching[u]);
 }
 
 // Written element by element, one compact element a line, so that a large

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,7 @@
 namespace zs {
 
 class Model;
+struct InternedName;
 struct Settings;
 
 /// A parameter, local or global with its declaration.
@@ -80,14 +82,18 @@ struct XrefData {
 
 class XrefCollector : public PassObserver {
   public:
-    /// `current_folder`: the host's, for the file names.
-    explicit XrefCollector(std::string current_folder) : folder_(std::move(current_folder)) {}
+    /// `current_folder`: the host's, for the file names. Without
+    /// `work_out_reach`, `take_walk` leaves `declared_by` empty, for a caller
+    /// that works it out when it needs it (`xref_reaching`).
+    explicit XrefCollector(std::string current_folder, bool work_out_reach = true)
+        : folder_(std::move(current_folder)), work_out_reach_(work_out_reach) {}
 
     /// Procedures, their declarations and the extensions, as the model
     /// holds them after the declaration pass.
     void take_declarations(const Model& model, const Settings& settings);
     /// Reached flags, call counts and discarded globals after the walk;
-    /// works out which declarations reach each global use.
+    /// works out which declarations reach each global use (see
+    /// `xref_reaching`).
     void take_walk(const Model& model);
 
     void procedure_call(const Procedure* caller, const Procedure* callee,
@@ -97,15 +103,31 @@ class XrefCollector : public PassObserver {
     void global_use(const Procedure* user, const Variable* global, const Position& at) override;
 
     const XrefData& data() const { return data_; }
+    /// Whether `take_walk` has been called.
+    bool walked() const { return walked_; }
 
   private:
-    std::string file_of(const Position& at) const;
+    const std::string& display(std::string_view host_path);
+    std::string file_of(const Position& at);
+    std::string name_file(const InternedName* file);
+    void take_variables(const Variable* first, std::vector<XrefVariable>& out);
 
     std::string folder_;
+    bool work_out_reach_;
+    std::unordered_map<std::string, std::string> displays_;  // by host path
+    std::string_view last_host_;
+    const std::string* last_display_ = nullptr;
     XrefData data_;
+    bool walked_ = false;
     std::unordered_map<const Procedure*, std::size_t> procedure_index_;
     std::unordered_map<const LanguageExtension*, std::size_t> extension_index_;
 };
+
+/// For each global use, the procedures whose declaration of the name
+/// reaches it: those that declare the name and are the user or call it,
+/// directly or through others, whatever the starting procedures; in
+/// declaration order.
+std::vector<std::vector<std::size_t>> xref_reaching(const XrefData& data);
 
 /// The name of a type code: "float", "integer", "long", "string", "none",
 /// "any", "rest"; "unknown" for any other.
