@@ -23,10 +23,8 @@
 
 namespace zs {
 
-namespace {
-
-MacroDefinition* make_definition(Preprocessor* pp, std::int16_t param_count,
-                                 std::string_view text) {
+MacroDefinition* pp_make_definition(Preprocessor* pp, std::int16_t param_count,
+                                    std::string_view text) {
     void* block = pp->host->allocate(sizeof(MacroDefinition) + text.size() + 1);
     if (block == nullptr)
         return nullptr;
@@ -37,6 +35,8 @@ MacroDefinition* make_definition(Preprocessor* pp, std::int16_t param_count,
     def->text[text.size()] = '\0';
     return def;
 }
+
+namespace {
 
 const char* skip_blanks(const char* p) {
     return txt_skip_space(p);
@@ -109,6 +109,20 @@ struct NamedName {
 constexpr unsigned NAMED_BUCKETS = 512;
 constexpr unsigned NAMED_BLOCK = 64;
 
+}  // namespace
+
+int pp_note_named_name(Preprocessor* pp, std::string_view name) {
+    if (pp->named_names == nullptr &&
+        txt_hash_create(*pp->host, &pp->named_names, sizeof(NamedName), NAMED_BUCKETS,
+                        NAMED_BLOCK) != HASH_OK)
+        return PP_MSG_NO_MEMORY;
+    if (txt_hash_insert(*pp->named_names, name) == HASH_NO_MEMORY)
+        return PP_MSG_NO_MEMORY;
+    return PP_OK;
+}
+
+namespace {
+
 // Adds every name that `text` gives the circularity test (identifiers of
 // at most 32 characters outside strings) to the set of named names.
 // Returns PP_OK or -10109 (not reported).
@@ -118,14 +132,10 @@ int note_named_names(Preprocessor* pp, const char* text) {
         int length = 0;
         if (pp_scan_token(p, token, PP_NAME_LIMIT, false, pp->c_quotes, &length) != PP_TOKEN_IDENT)
             continue;
-        if (pp->named_names == nullptr &&
-            txt_hash_create(*pp->host, &pp->named_names, sizeof(NamedName), NAMED_BUCKETS,
-                            NAMED_BLOCK) != HASH_OK)
-            return PP_MSG_NO_MEMORY;
-        if (txt_hash_insert(*pp->named_names,
-                            std::string_view(token, static_cast<std::size_t>(length))) ==
-            HASH_NO_MEMORY)
-            return PP_MSG_NO_MEMORY;
+        if (int status =
+                pp_note_named_name(pp, std::string_view(token, static_cast<std::size_t>(length)));
+            status != PP_OK)
+            return status;
     }
     return PP_OK;
 }
@@ -207,6 +217,7 @@ int pp_is_circular(Preprocessor* pp, const Macro* macro) {
 // characters is a bad identifier, not a shorter name; every refusal must
 // leave no half-built entry in the table.
 int pp_dir_define(Preprocessor* pp, const char* text, int) {
+    pp->macros_as_opened = false;
     const char* p = skip_blanks(text);
     if (*p == '\0')
         return pp_report(pp, PP_MSG_BAD_DEFINE_NAME);
@@ -236,15 +247,15 @@ int pp_dir_define(Preprocessor* pp, const char* text, int) {
         char encoded[PP_LINE_SIZE];
         if (read_parameters(p, params, count)) {
             int length = encode_text(skip_blanks(p), params, count, encoded);
-            def = make_definition(pp, static_cast<std::int16_t>(count),
-                                  std::string_view(encoded, static_cast<std::size_t>(length)));
+            def = pp_make_definition(pp, static_cast<std::int16_t>(count),
+                                     std::string_view(encoded, static_cast<std::size_t>(length)));
         }
         if (def == nullptr) {
             pp_remove_macro(pp, macro);
             return pp_report(pp, PP_MSG_BAD_DEFINITION, name);
         }
     } else {
-        def = make_definition(pp, -1, skip_blanks(p));
+        def = pp_make_definition(pp, -1, skip_blanks(p));
         if (def == nullptr) {
             pp_remove_macro(pp, macro);
             return pp_report(pp, PP_MSG_NO_MEMORY);
@@ -260,6 +271,7 @@ int pp_dir_define(Preprocessor* pp, const char* text, int) {
 }
 
 int pp_dir_undef(Preprocessor* pp, const char* text, int) {
+    pp->macros_as_opened = false;
     const char* p = skip_blanks(text);
     if (*p == '\0')
         return pp_report(pp, PP_MSG_UNDEF_MISSING);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "preproc/include_cache.h"
 
 namespace zs {
 
@@ -128,6 +129,7 @@ void note_zelscan_comment(Preprocessor* pp, SourceFrame& frame, const char* text
         scope = frame.statement_seen ? CommentScope::NextStatement : CommentScope::File;
         frame.comment_pending = frame.comment_pending || scope == CommentScope::NextStatement;
     }
+    pp_capture_spoil(pp);
     pp->sink->zelscan_comment(pp_position(pp),
                               std::string_view(p, static_cast<std::size_t>(end - p)), scope,
                               scope == CommentScope::Line ? first_line : frame.line);
@@ -143,6 +145,7 @@ void note_statement(Preprocessor* pp, const char* buffer, std::size_t end,
         at.statement_seen = true;
         if (at.comment_pending) {
             at.comment_pending = false;
+            pp_capture_spoil(pp);
             if (pp->sink != nullptr)
                 pp->sink->next_statement(pp_position(pp), first_line);
         }
@@ -183,6 +186,8 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
                     pp_report(pp, PP_MSG_CANNOT_CLOSE, frame.name);
             }
             if (pp->current > 0) {
+                if (pp->capture != nullptr && pp->current == 1)
+                    pp_capture_end(pp, write > 0);
                 --pp->current;
                 continue;
             }
@@ -254,6 +259,7 @@ int pp_open_include(Preprocessor* pp, char* name, bool angle_form) {
     if (file == nullptr)
         return pp_report(pp, PP_MSG_CANNOT_OPEN, name);
     pp->sink->file_opened(*file);
+    pp_capture_spoil(pp);  // a header that includes another is not cached
 
     SourceFrame& frame = pp->frames[++pp->current];
     frame.host_path = file->host_path();
@@ -263,6 +269,7 @@ int pp_open_include(Preprocessor* pp, char* name, bool angle_form) {
     frame.line = 0;
     frame.statement_seen = false;
     frame.comment_pending = false;
+    pp_include_from_cache(pp, name, angle_form);
     return PP_OK;
 }
 
