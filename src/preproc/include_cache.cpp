@@ -70,20 +70,17 @@ void give_back(Preprocessor* pp, const PpCachedInclude& entry) {
     txt_hash_for_each(*pp->macros, collect_macro, &present);
     for (Macro* m : present)
         pp_remove_macro(pp, m);
-    for (const PpCachedMacro& cached : entry.macros) {
+    for (std::size_t i = 0; i < entry.macros.size(); ++i) {
         void* data = nullptr;
-        if (txt_hash_insert(*pp->macros, cached.name, &data) != 0) {
+        if (txt_hash_insert(*pp->macros, entry.macros[i].name, &data) != 0) {
             pp_report(pp, PP_MSG_NO_MEMORY);
             return;
         }
         auto* macro = static_cast<Macro*>(data);
         macro->harmless_pass = 0;
-        macro->definition = pp_make_definition(pp, cached.param_count, cached.text);
-        if (macro->definition == nullptr) {
-            pp_remove_macro(pp, macro);
-            pp_report(pp, PP_MSG_NO_MEMORY);
-            return;
-        }
+        // Never written through: expansion and the circularity test only
+        // read a definition.
+        macro->definition = const_cast<MacroDefinition*>(&entry.definitions[i]);
     }
     for (const std::string& name : entry.named)
         if (pp_note_named_name(pp, name) != PP_OK) {
@@ -111,15 +108,18 @@ std::uint32_t PpIncludeCache::options_id(const PpOptions& options) {
     return static_cast<std::uint32_t>(options_.size());
 }
 
-const PpCachedInclude* PpIncludeCache::find(const PpCachedInclude& key) const {
+std::shared_ptr<const PpCachedInclude> PpIncludeCache::find(const PpCachedInclude& key) const {
     for (const auto& e : entries_)
         if (same_key(*e, key))
-            return e.get();
+            return e;
     return nullptr;
 }
 
 void PpIncludeCache::keep(std::unique_ptr<PpCachedInclude> entry) {
-    auto same_header = [&](const std::unique_ptr<PpCachedInclude>& e) {
+    for (const PpCachedMacro& m : entry->macros)
+        entry->definitions.push_back(
+            MacroDefinition{m.param_count, true, const_cast<char*>(m.text.c_str())});
+    auto same_header = [&](const std::shared_ptr<const PpCachedInclude>& e) {
         return e->host_path == entry->host_path && e->spelling == entry->spelling &&
                e->angle_form == entry->angle_form;
     };
@@ -156,7 +156,7 @@ bool pp_include_from_cache(Preprocessor* pp, const char* spelling, bool angle_fo
     key.pass_unknown = pp->pass_unknown;
     key.c_quotes = pp->c_quotes;
     key.options_id = pp->options_id;
-    if (const PpCachedInclude* entry = pp->include_cache->find(key)) {
+    if (std::shared_ptr<const PpCachedInclude> entry = pp->include_cache->find(key)) {
         pp->include_cache->count_hit();
         pp->macros_as_opened = false;
         // The header's end, as reading it through would have met it.
@@ -166,6 +166,7 @@ bool pp_include_from_cache(Preprocessor* pp, const char* spelling, bool angle_fo
         if (!closed)
             pp_report(pp, PP_MSG_CANNOT_CLOSE, frame.name);
         give_back(pp, *entry);
+        pp->borrowed = std::move(entry);
         --pp->current;
         return true;
     }

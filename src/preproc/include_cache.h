@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "preproc/macro_table.h"
 #include "preproc/preprocessor.h"
 
 namespace zs {
@@ -62,7 +63,9 @@ struct PpCachedInclude {
     // The effect.
     std::int32_t lines = 0;             ///< physical lines the header counted
     std::vector<PpCachedMacro> macros;  ///< the whole table after it
-    std::vector<std::string> named;     ///< the names definitions had named
+    /// The definitions of `macros`, in order, lent to each replay's table.
+    std::vector<MacroDefinition> definitions;
+    std::vector<std::string> named;  ///< the names definitions had named
 };
 
 /// The headers of one run (held by the run's program, handed to each
@@ -74,7 +77,7 @@ class PpIncludeCache {
     std::uint32_t options_id(const PpOptions& options);
     /// The entry whose key is that of `key` (its effect not looked at), or
     /// null.
-    const PpCachedInclude* find(const PpCachedInclude& key) const;
+    std::shared_ptr<const PpCachedInclude> find(const PpCachedInclude& key) const;
     /// Keeps `entry`, replacing the one of the same header and spelling.
     void keep(std::unique_ptr<PpCachedInclude> entry);
     std::size_t size() const { return entries_.size(); }
@@ -88,7 +91,7 @@ class PpIncludeCache {
         std::vector<std::string> defines, undefines, include_paths;
     };
     std::vector<KnownOptions> options_;  ///< index + 1 = the number
-    std::vector<std::unique_ptr<PpCachedInclude>> entries_;
+    std::vector<std::shared_ptr<const PpCachedInclude>> entries_;
     std::size_t hits_ = 0;
 };
 

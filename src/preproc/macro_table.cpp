@@ -30,6 +30,7 @@ MacroDefinition* pp_make_definition(Preprocessor* pp, std::int16_t param_count,
         return nullptr;
     auto* def = static_cast<MacroDefinition*>(block);
     def->param_count = param_count;
+    def->borrowed = false;
     def->text = reinterpret_cast<char*>(def + 1);
     std::memcpy(def->text, text.data(), text.size());
     def->text[text.size()] = '\0';
@@ -176,9 +177,14 @@ int walk_is_circular(Preprocessor* pp, const Macro* macro) {
     return 0;
 }
 
+void release_own(Host& host, MacroDefinition* def) {
+    if (def != nullptr && !def->borrowed)
+        host.release(def);
+}
+
 int release_definition(void* data, void* host) {
     auto* m = static_cast<Macro*>(data);
-    static_cast<Host*>(host)->release_if(m->definition);
+    release_own(*static_cast<Host*>(host), m->definition);
     m->definition = nullptr;
     return 0;
 }
@@ -186,7 +192,7 @@ int release_definition(void* data, void* host) {
 }  // namespace
 
 void pp_remove_macro(Preprocessor* pp, Macro* macro) {
-    pp->host->release_if(macro->definition);
+    release_own(*pp->host, macro->definition);
     macro->definition = nullptr;
     txt_hash_remove(*pp->macros, macro);
 }

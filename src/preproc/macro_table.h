@@ -24,9 +24,10 @@ inline constexpr unsigned PP_MACRO_BUCKETS = 512;
 
 /// A definition: the parameter count (-1 object-like, 0 to 16 function-
 /// like) and the replacement text, stored right after the record in one
-/// heap block.
+/// heap block; or, borrowed, one that the header cache holds.
 struct MacroDefinition {
     std::int16_t param_count;
+    bool borrowed;  ///< held by the header cache, not by this table: never released here
     char* text;
 };
 

@@ -35,6 +35,7 @@ namespace zs {
 struct HashTable;
 class PpIncludeCache;
 struct PpIncludeCapture;
+struct PpCachedInclude;
 
 /// Statuses of the preprocessor's operations.
 inline constexpr int PP_OK = -2;
@@ -192,6 +193,8 @@ struct Preprocessor {
     bool reading_source = false;
     /// The header being taken into the cache, owned here; or null.
     PpIncludeCapture* capture = nullptr;
+    /// The cached header whose definitions the macro table borrows.
+    std::shared_ptr<const PpCachedInclude> borrowed;
 };
 
 /// Opens `name` (upper-cased in place) and gives a new instance in `*out`.
