@@ -253,6 +253,25 @@ int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), vo
     return 0;
 }
 
+void txt_hash_clear(HashTable& table) {
+    const unsigned words = (table.bucket_count() + 63) / 64;
+    for (unsigned w = 0; w < words; ++w) {
+        for (std::uint64_t bits = table.used_buckets[w]; bits != 0; bits &= bits - 1) {
+            HashLink& anchor =
+                table.buckets[w * 64 + static_cast<unsigned>(std::countr_zero(bits))];
+            for (HashLink* e = anchor.next; e != &anchor;) {
+                HashLink* next = e->next;
+                link_append(table.free_entries, e);
+                e = next;
+            }
+        }
+        table.used_buckets[w] = 0;
+    }
+    table.count = 0;
+    std::memset(table.first_bytes, 0, sizeof table.first_bytes);
+    table.lengths = 0;
+}
+
 void txt_hash_destroy(HashTable* table) {
     if (table == nullptr)
         return;

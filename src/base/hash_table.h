@@ -89,6 +89,9 @@ void txt_hash_remove(HashTable& table, void* data);
 /// Calls `fn(data, context)` for each entry, bucket by bucket and along each
 /// list, until a call returns non-zero; returns that value, or 0.
 int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), void* context);
+/// Takes every entry out, as a table just made holds none (the filter
+/// too); the blocks and the buckets stay for the entries to come.
+void txt_hash_clear(HashTable& table);
 /// Releases every block and the table.
 void txt_hash_destroy(HashTable* table);
 

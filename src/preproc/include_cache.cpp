@@ -57,8 +57,8 @@ int snapshot_name(void* data, void* context) {
     return 0;
 }
 
-int collect_macro(void* data, void* context) {
-    static_cast<std::vector<Macro*>*>(context)->push_back(static_cast<Macro*>(data));
+int remove_macro(void* data, void* pp) {
+    pp_remove_macro(static_cast<Preprocessor*>(pp), static_cast<Macro*>(data));
     return 0;
 }
 
@@ -66,10 +66,7 @@ int collect_macro(void* data, void* context) {
 // is the preprocessor's message of no memory (at the header's last line,
 // where the reading it stands for would have met it at the latest).
 void give_back(Preprocessor* pp, const PpCachedInclude& entry) {
-    std::vector<Macro*> present;
-    txt_hash_for_each(*pp->macros, collect_macro, &present);
-    for (Macro* m : present)
-        pp_remove_macro(pp, m);
+    txt_hash_for_each(*pp->macros, remove_macro, pp);
     for (std::size_t i = 0; i < entry.macros.size(); ++i) {
         void* data = nullptr;
         if (txt_hash_insert(*pp->macros, entry.macros[i].name, &data) != 0) {
@@ -90,6 +87,23 @@ void give_back(Preprocessor* pp, const PpCachedInclude& entry) {
 }
 
 }  // namespace
+
+PpIncludeCache::~PpIncludeCache() {
+    if (spare_ == nullptr)
+        return;
+    pp_release_macros(spare_);
+    Host& host = *spare_->host;
+    spare_->~Preprocessor();
+    host.release(spare_);
+}
+
+Preprocessor* PpIncludeCache::take_spare(Host& host) {
+    if (spare_ == nullptr || spare_->host != &host)
+        return nullptr;
+    Preprocessor* pp = spare_;
+    spare_ = nullptr;
+    return pp;
+}
 
 std::uint32_t PpIncludeCache::options_id(const PpOptions& options) {
     for (std::size_t i = 0; i < options_.size(); ++i) {

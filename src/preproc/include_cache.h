@@ -69,9 +69,23 @@ struct PpCachedInclude {
 };
 
 /// The headers of one run (held by the run's program, handed to each
-/// preprocessor through `PpOptions::include_cache`).
+/// preprocessor through `PpOptions::include_cache`), and the record of the
+/// last preprocessor closed, which the next one opened takes over.
 class PpIncludeCache {
   public:
+    PpIncludeCache() = default;
+    ~PpIncludeCache();
+    PpIncludeCache(const PpIncludeCache&) = delete;
+    PpIncludeCache& operator=(const PpIncludeCache&) = delete;
+
+    /// The record of a preprocessor closed earlier in the run, made again
+    /// as a new one starts (its emptied macro tables kept), for `host`; or
+    /// null.
+    Preprocessor* take_spare(Host& host);
+    bool has_room_for_spare() const { return spare_ == nullptr; }
+    /// Keeps an emptied record (see `take_spare`).
+    void keep_spare(Preprocessor* pp) { spare_ = pp; }
+
     /// A number for the options: the same for equal options, another for
     /// any others (the lists are compared, not assumed).
     std::uint32_t options_id(const PpOptions& options);
@@ -93,6 +107,7 @@ class PpIncludeCache {
     std::vector<KnownOptions> options_;  ///< index + 1 = the number
     std::vector<std::shared_ptr<const PpCachedInclude>> entries_;
     std::size_t hits_ = 0;
+    Preprocessor* spare_ = nullptr;
 };
 
 /// A header being taken in (owned by its preprocessor).

@@ -170,6 +170,20 @@ TEST_F(IncludeCacheTest, AHeaderThatFailsIsNeverReplayed) {
     EXPECT_EQ(same_with_cache({"A.ZEL", "B.ZEL"}), 0u);
 }
 
+// The record a closed file leaves is taken over by the next file as a new
+// one: nothing the first defined, left open or searched carries over.
+TEST_F(IncludeCacheTest, TheNextFileStartsAfreshInTheRecordTakenOver) {
+    include_paths = {"INC"};
+    file("INC/X.H", "#define FROMX 1\n");
+    file("A.ZEL", "A:\n#define X 1\n#include <X.H>\n#if 1\n/* open\n");
+    file("B.ZEL", "B:\n#ifdef X\nPRINT X\n#endif\nPRINT FROMX\n#endif\n");
+    PpIncludeCache cache;
+    const Lines lines = read_all({"A.ZEL", "B.ZEL"}, &cache);
+    EXPECT_EQ(read_all({"A.ZEL", "B.ZEL"}, nullptr), lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "B.ZEL 5: PRINT FROMX"), 1) << lines.back();
+    EXPECT_FALSE(cache.has_room_for_spare());  // it holds the last record closed
+}
+
 TEST_F(IncludeCacheTest, TheLineReaderNeverReplays) {
     file("DEFS.H", DEFS);
     file("MAIN.ZEL", std::string("#include \"DEFS.H\"\n") + PROBE);

@@ -207,6 +207,15 @@ void pp_release_macros(Preprocessor* pp) {
     pp->named_names = nullptr;
 }
 
+void pp_clear_macros(Preprocessor* pp) {
+    if (pp->macros == nullptr)
+        return;
+    txt_hash_for_each(*pp->macros, release_definition, pp->host);
+    txt_hash_clear(*pp->macros);
+    if (pp->named_names != nullptr)
+        txt_hash_clear(*pp->named_names);
+}
+
 int pp_is_circular(Preprocessor* pp, const Macro* macro) {
     if (macro->name[0] == PARAM_MARK)
         return 0;  // no name in a text leads to an argument

@@ -71,6 +71,9 @@ inline Macro* pp_find_macro(const Preprocessor* pp, std::string_view name) {
 }
 /// Releases a macro's definition and takes it out of the table.
 void pp_remove_macro(Preprocessor* pp, Macro* macro);
+/// Releases every macro's definition and empties the table and the set of
+/// named names, keeping both for another file.
+void pp_clear_macros(Preprocessor* pp);
 /// Releases every macro and the table (closing).
 void pp_release_macros(Preprocessor* pp);
 

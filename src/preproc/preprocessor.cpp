@@ -26,8 +26,26 @@ namespace zs {
 
 namespace {
 
+// A record closed in a run with a header cache is kept there, emptied, for
+// the next file: made again in place, as a new one starts, with only its
+// macro tables (emptied) and their blocks kept.
 void release_record(Preprocessor* pp) {
     pp_capture_drop(pp);
+    if (PpIncludeCache* keeper = pp->include_cache;
+        keeper != nullptr && keeper->has_room_for_spare()) {
+        pp_clear_macros(pp);
+        pp_release_search_paths(pp);
+        Host* host = pp->host;
+        HashTable* macros = pp->macros;
+        HashTable* named_names = pp->named_names;
+        pp->~Preprocessor();
+        new (pp) Preprocessor;
+        pp->host = host;
+        pp->macros = macros;
+        pp->named_names = named_names;
+        keeper->keep_spare(pp);
+        return;
+    }
     pp_release_macros(pp);
     pp_release_search_paths(pp);
     Host& host = *pp->host;
@@ -61,14 +79,19 @@ int guarded(Preprocessor* pp, int failed, Body&& body) {
 // unpositioned.
 int pp_open(Host& host, char* name, const PpOptions& options, PpSink& sink, Preprocessor** out) {
     *out = nullptr;
-    void* block = host.allocate(sizeof(Preprocessor));
-    if (block == nullptr) {
-        sink.message(PP_MSG_NO_MEMORY, SEVERITY_FATAL, Position{}, NO_MEMORY_TEXT);
-        return PP_MSG_NO_MEMORY;
+    Preprocessor* pp =
+        options.include_cache != nullptr ? options.include_cache->take_spare(host) : nullptr;
+    if (pp == nullptr) {
+        void* block = host.allocate(sizeof(Preprocessor));
+        if (block == nullptr) {
+            sink.message(PP_MSG_NO_MEMORY, SEVERITY_FATAL, Position{}, NO_MEMORY_TEXT);
+            return PP_MSG_NO_MEMORY;
+        }
+        pp = new (block) Preprocessor;
+        pp->host = &host;
     }
-    auto* pp = new (block) Preprocessor;
-    pp->host = &host;
     pp->sink = &sink;
+    pp->include_cache = options.include_cache;
     struct Hold {
         Preprocessor* pp;
         ~Hold() {
@@ -89,8 +112,8 @@ int pp_open(Host& host, char* name, const PpOptions& options, PpSink& sink, Prep
             return pp_report(pp, PP_MSG_CANNOT_OPEN, name);
         frame.host_path = frame.file->host_path();
         sink.file_opened(*frame.file);
-        if (txt_hash_create(host, &pp->macros, sizeof(Macro), PP_MACRO_BUCKETS, PP_MACRO_BLOCK) !=
-            HASH_OK) {
+        if (pp->macros == nullptr && txt_hash_create(host, &pp->macros, sizeof(Macro),
+                                                     PP_MACRO_BUCKETS, PP_MACRO_BLOCK) != HASH_OK) {
             frame.file->close();
             return pp_report(pp, PP_MSG_NO_MEMORY);
         }
