@@ -23,8 +23,10 @@
 
 namespace zs {
 
-MacroDefinition* pp_make_definition(Preprocessor* pp, std::int16_t param_count,
-                                    std::string_view text) {
+namespace {
+
+MacroDefinition* make_definition(Preprocessor* pp, std::int16_t param_count,
+                                 std::string_view text) {
     void* block = pp->host->allocate(sizeof(MacroDefinition) + text.size() + 1);
     if (block == nullptr)
         return nullptr;
@@ -36,8 +38,6 @@ MacroDefinition* pp_make_definition(Preprocessor* pp, std::int16_t param_count,
     def->text[text.size()] = '\0';
     return def;
 }
-
-namespace {
 
 const char* skip_blanks(const char* p) {
     return txt_skip_space(p);
@@ -262,15 +262,15 @@ int pp_dir_define(Preprocessor* pp, const char* text, int) {
         char encoded[PP_LINE_SIZE];
         if (read_parameters(p, params, count)) {
             int length = encode_text(skip_blanks(p), params, count, encoded);
-            def = pp_make_definition(pp, static_cast<std::int16_t>(count),
-                                     std::string_view(encoded, static_cast<std::size_t>(length)));
+            def = make_definition(pp, static_cast<std::int16_t>(count),
+                                  std::string_view(encoded, static_cast<std::size_t>(length)));
         }
         if (def == nullptr) {
             pp_remove_macro(pp, macro);
             return pp_report(pp, PP_MSG_BAD_DEFINITION, name);
         }
     } else {
-        def = pp_make_definition(pp, -1, skip_blanks(p));
+        def = make_definition(pp, -1, skip_blanks(p));
         if (def == nullptr) {
             pp_remove_macro(pp, macro);
             return pp_report(pp, PP_MSG_NO_MEMORY);

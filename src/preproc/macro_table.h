@@ -38,9 +38,6 @@ struct Macro {
     std::uint32_t harmless_pass;   ///< circularity pass that found it harmless
 };
 
-/// A definition in one heap block of the host, or null without memory.
-MacroDefinition* pp_make_definition(Preprocessor* pp, std::int16_t param_count,
-                                    std::string_view text);
 /// Adds a name to the set of names definitions have named (made at the
 /// first). Returns PP_OK or -10109 (not reported).
 int pp_note_named_name(Preprocessor* pp, std::string_view name);
