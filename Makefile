@@ -72,7 +72,8 @@ windows:
 # The unit tests and the in-process case runs under Wine; the console test
 # again in a terminal (script), where standard output is a console; then
 # every whole-program case run by the native case runner against the .exe
-# files, with the cases that cannot mean the same on Windows skipped.
+# files, with the cases that cannot mean the same on Windows skipped; and the
+# scripted editor's conversation with zelscan.exe --lsp over real pipes.
 test-windows: all windows
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	$(WIN_ENV) $(WINE) wineboot --init
@@ -81,6 +82,9 @@ test-windows: all windows
 		--gtest_filter=WindowsHost.Console*" /dev/null </dev/null >$(WIN_BUILD)/console-test.log \
 		|| { cat $(WIN_BUILD)/console-test.log; exit 1; }
 	$(WIN_ENV) WINE=$(WINE) sh tests/wine_cases.sh $(BUILD) $(WIN_BUILD) 4
+	printf '#!/bin/sh\nexec %s %s "$$@"\n' "$(WINE)" "$(CURDIR)/$(WIN_BUILD)/zelscan.exe" \
+		>$(WIN_BUILD)/zelscan-under-wine && chmod +x $(WIN_BUILD)/zelscan-under-wine
+	$(WIN_ENV) $(BUILD)/lsp_protocol --zelscan $(CURDIR)/$(WIN_BUILD)/zelscan-under-wine
 # The programs, man pages, completions, editor recipes and documents under
 # PREFIX (below DESTDIR, where given); uninstall removes what the last
 # install wrote, as build/install_manifest.txt lists it (below the DESTDIR

@@ -17,7 +17,6 @@
 #   warnings      a list of warning codes, separated by commas
 #   words W...    one of the words W...
 #   optional W... no value, or one of the words W...
-# The language server's options (--lsp, --log) join the table once they exist.
 _zelscan_long_options() {
     printf '%s\n' \
         '--format words text gcc json github sarif' \
@@ -28,7 +27,9 @@ _zelscan_long_options() {
         '--graph file' \
         '--xref file' \
         '--version none' \
-        '--help none'
+        '--help none' \
+        '--lsp none' \
+        '--log file'
 }
 
 # The message codes that the zelscan being completed ($1) lists, one a line:

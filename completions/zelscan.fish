@@ -11,12 +11,12 @@
 # (none, file, codes: a message code as `zelscan --list-codes` lists them,
 # warnings: a list of warning codes separated by commas, words: one of the
 # words, optional: no value or one of the words), and for words and
-# optional a tab and the words. The language server's options (--lsp,
-# --log) join the table once they exist.
+# optional a tab and the words.
 function __zelscan_long_options
     printf '%s\n' --format\twords\t'text gcc json github sarif' \
         --output-file\tfile --ignore\twarnings --list-codes\toptional\t'json text' \
-        --explain\tcodes --graph\tfile --xref\tfile --version\tnone --help\tnone
+        --explain\tcodes --graph\tfile --xref\tfile --version\tnone --help\tnone \
+        --lsp\tnone --log\tfile
 end
 
 # The codes that the zelscan $cmd lists: the first field of each line of

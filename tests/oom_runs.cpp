@@ -82,15 +82,16 @@ namespace {
 
 // A program that takes a run through every phase: a list with a flag line
 // and an include, sources with macros, a conditional and an include, an
-// extension file, and all three reports.
+// extension file, and all three reports. One source's path is long enough
+// that copying it asks for memory.
 void add_program(FakeHost& fake) {
     fake.add_file("PROG.OLL", "ZS: -p+\r\n#include \"MORE.LST\"\r\nMAIN.ZEL\r\n");
-    fake.add_file("MORE.LST", "SUB.ZEL\r\n");
+    fake.add_file("MORE.LST", "SOURCES\\ROUTINES\\SUB.ZEL\r\n");
     fake.add_file("DEFS.H", "#define TWICE(x) ((x)+(x))\r\nGLOBAL G%\r\n");
     fake.add_file("MAIN.ZEL",
                   "MAIN:\r\n#include \"DEFS.H\"\r\n#ifdef _ZELSCAN\r\nG%=TWICE(2)\r\n#endif\r\n"
                   "SUB:(G%)\r\nBEEP:(1)\r\n");
-    fake.add_file("SUB.ZEL", "SUB:(A%)\r\nLOCAL X\r\nX=A%*2\r\nPRINT X,G%\r\n");
+    fake.add_file("SOURCES/ROUTINES/SUB.ZEL", "SUB:(A%)\r\nLOCAL X\r\nX=A%*2\r\nPRINT X,G%\r\n");
     fake.add_file("EXT.LEX", "BEEP:(A%)\r\n");
 }
 

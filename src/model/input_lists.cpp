@@ -16,6 +16,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/diagnostics.h"
@@ -329,12 +330,15 @@ bool SourceList::holds_path(std::string_view path) {
 // replaces it for files that declare procedures.
 SourceFile* inp_add_source(Program& program, std::uint16_t list_index, std::string_view extension,
                            std::string_view path, std::string_view alias) {
+    // The path is copied before the entry is taken: a copy that fails must
+    // not leave an entry that is in no list.
+    std::string owned_path(path);
     SourceFile* entry = program.sources.new_entry();
     if (entry == nullptr) {
         program.diag.report(MSG_NO_MEMORY, Position{});  // fatal: does not return
         return nullptr;
     }
-    entry->path = std::string(path);
+    entry->path = std::move(owned_path);
     txt_copy(entry->alias, SOURCE_ALIAS_MAX + 1, alias);
     txt_copy(entry->extension, sizeof entry->extension, extension);
     entry->list_index = list_index;

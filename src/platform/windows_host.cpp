@@ -658,6 +658,69 @@ std::string WindowsHost::current_folder() {
     return folder;
 }
 
+namespace {
+
+// A log: each write reaches the file at once, at its end.
+class WindowsAppendFile : public OutputFile {
+  public:
+    explicit WindowsAppendFile(HANDLE h) : h_(h) {}
+    ~WindowsAppendFile() override {
+        if (h_ != INVALID_HANDLE_VALUE)
+            CloseHandle(h_);
+    }
+    bool write(std::string_view bytes) override {
+        if (failed_ || h_ == INVALID_HANDLE_VALUE || !write_all(h_, bytes.data(), bytes.size()))
+            failed_ = true;
+        return !failed_;
+    }
+    bool close() override {
+        if (h_ == INVALID_HANDLE_VALUE)
+            return false;
+        const bool ok = CloseHandle(h_) != 0 && !failed_;
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+  private:
+    HANDLE h_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+// A console gives what was typed a line at a time; a pipe what was written.
+// The end of a pipe is a failed read.
+std::size_t WindowsHost::read_in(char* buffer, std::size_t size) {
+    HANDLE h = standard_handle(STD_INPUT_HANDLE);
+    if (h == nullptr || size == 0)
+        return 0;
+    const DWORD want = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (!ReadFile(h, buffer, want, &got, nullptr))
+        return 0;
+    return got;
+}
+
+// The protocol's bytes go out as they are, never as console characters.
+void WindowsHost::use_console_for_protocol() {
+    flush_stream(out_);
+    out_.console = 0;
+}
+
+std::unique_ptr<OutputFile> WindowsHost::open_append(std::string_view path) {
+    HANDLE h = CreateFileW(on_disk(path).c_str(), FILE_APPEND_DATA,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return nullptr;
+    forget_texts();
+    return std::make_unique<WindowsAppendFile>(h);
+}
+
+std::unique_ptr<Host> WindowsHost::open_folder(std::string_view folder) {
+    return std::make_unique<WindowsHost>(std::string(folder));
+}
+
 std::vector<std::string> plat_windows_arguments() {
     std::vector<std::string> words;
     int count = 0;

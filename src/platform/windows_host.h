@@ -74,6 +74,10 @@ class WindowsHost : public Host {
     std::vector<DirEntry> find_files(std::string_view pattern) override;
     DateTime now() override;
     std::string current_folder() override;
+    std::size_t read_in(char* buffer, std::size_t size) override;
+    void use_console_for_protocol() override;
+    std::unique_ptr<OutputFile> open_append(std::string_view path) override;
+    std::unique_ptr<Host> open_folder(std::string_view folder) override;
     void* allocate(std::size_t size) override;
     void release(void* block) override;
 

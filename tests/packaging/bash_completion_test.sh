@@ -92,7 +92,7 @@ CASES
 while IFS='|' read -r line expected; do
     check "'$line'" "$expected" "$(replies "$line")"
 done <<'CASES'
-zelscan --|--explain= --format= --graph= --help --ignore= --list-codes --list-codes=json --list-codes=text --output-file= --version --xref=
+zelscan --|--explain= --format= --graph= --help --ignore= --list-codes --list-codes=json --list-codes=text --log= --lsp --output-file= --version --xref=
 zelscan --f|--format=
 zelscan --v|--version
 zelscan --format=|gcc github json sarif text

@@ -39,7 +39,7 @@ zelscan -sLIB -l|-lTOOLS.LEX -lown.lex
 zelscan -c|
 zelpp -|--version -? -D -I -U -n
 zelpp -I|-ILIB/ -Isub/
-zelscan --|--explain= --format= --graph= --help --ignore= --list-codes --list-codes=json --list-codes=text --output-file= --version --xref=
+zelscan --|--explain= --format= --graph= --help --ignore= --list-codes --list-codes=json --list-codes=text --log= --lsp --output-file= --version --xref=
 zelscan --format=g|--format=gcc --format=github
 zelscan --list-codes=|--list-codes=json --list-codes=text
 zelscan --graph=s|--graph=sub/
