@@ -110,11 +110,8 @@ std::uint32_t length_bit(std::size_t length) {
 // the cut text is what a lookup can match.
 void note_name(HashTable& table, std::string_view name) {
     name = name.substr(0, table.data_size);
-    table.lengths |= length_bit(name.size());
-    if (name.empty())
-        return;
-    auto b = static_cast<unsigned char>(name[0]);
-    table.first_bytes[b >> 6] |= std::uint64_t{1} << (b & 63);
+    const auto b = name.empty() ? 0u : static_cast<unsigned char>(name[0]);
+    table.lengths_by_first[b] |= length_bit(name.size());
 }
 
 bool bucket_used(const HashTable& table, unsigned b) {
@@ -268,8 +265,7 @@ void txt_hash_clear(HashTable& table) {
         table.used_buckets[w] = 0;
     }
     table.count = 0;
-    std::memset(table.first_bytes, 0, sizeof table.first_bytes);
-    table.lengths = 0;
+    std::memset(table.lengths_by_first, 0, sizeof table.lengths_by_first);
 }
 
 void txt_hash_destroy(HashTable* table) {

@@ -214,6 +214,10 @@ TEST(HashTable, FindsEveryInsertedNameWhateverItsFirstByteAndLength) {
     EXPECT_EQ(txt_hash_find(*t, "D"), nullptr);
     EXPECT_EQ(txt_hash_find(*t, "AB"), nullptr);
     EXPECT_EQ(txt_hash_find(*t, "B2345678901234567890123456789012"), nullptr);
+    // The filter holds first byte and length as a pair: 'A' stands at length
+    // 1 and a name of length 2 was inserted, but no "A?" was.
+    EXPECT_TRUE(txt_hash_may_hold(*t, "A"));
+    EXPECT_FALSE(txt_hash_may_hold(*t, "AB"));
 
     // Removing an entry leaves a neighbour of the same first byte and length.
     ASSERT_EQ(txt_hash_insert(*t, "AX"), 0);
