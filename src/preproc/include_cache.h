@@ -26,8 +26,9 @@
 // names definitions have named as the reading left them, then closes the
 // header as its end would (a failed close is reported where it would be:
 // at the header's last line). The text is compared, not assumed: the host
-// keeps a file's text for the run, but a text it has let go is read again,
-// and a header whose text differs is read again too.
+// hands every open of a file it still holds the same text, but one it has
+// let go is read from the disk again and may differ, and a header whose
+// text differs is read again.
 #pragma once
 
 #include <cstddef>
