@@ -45,7 +45,13 @@ class RunOutputs::Tee : public FindingSink {
 RunOutputs::RunOutputs(Session& session, const LongOptions& options, XrefCollector* collector)
     : session_(session), options_(options), xref_(collector) {}
 
-RunOutputs::~RunOutputs() = default;
+// The session outlives this object: a run that unwinds before `finish`
+// (memory ran out while the findings were written) still reports through
+// the session, so its sink is put back here, never left on a freed one.
+RunOutputs::~RunOutputs() {
+    if (sink_set_)
+        session_.diag.set_sink(previous_sink_);
+}
 
 std::string RunOutputs::start() {
     Session& s = session_;
@@ -68,11 +74,13 @@ std::string RunOutputs::start() {
         } else {
             s.diag.set_sink(format_.get());
         }
+        sink_set_ = true;
     } else if (options_.format != FindingFormat::Text) {
         out_ = std::make_unique<ConsoleOutput>(s.host);
         format_ = fmt_new_sink(options_.format, *out_, s.host.current_folder());
         s.console.set_stream(ConsolePrinter::Stream::Err);
         s.diag.set_sink(format_.get());
+        sink_set_ = true;
     }
     return {};
 }
@@ -114,8 +122,10 @@ int RunOutputs::finish(int status, bool fatal) {
         !static_cast<FileOutput*>(out_.get())->close())
         failures_ += "zelscan: Could not write file '" + options_.output_file + "'\n";
     // The sinks go with this object; the session must not hand them more.
-    if (format_ != nullptr)
+    if (sink_set_) {
         session_.diag.set_sink(previous_sink_);
+        sink_set_ = false;
+    }
     if (failures_.empty())
         return status;
     session_.host.write_err(failures_);

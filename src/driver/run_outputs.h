@@ -62,6 +62,7 @@ class RunOutputs {
     std::unique_ptr<XrefCollector> own_xref_;
     XrefCollector* xref_ = nullptr;
     FindingSink* previous_sink_ = nullptr;  // the console's, unless a caller set another
+    bool sink_set_ = false;                 // the session's sink is one of this object's
     std::string failures_;
 };
 
