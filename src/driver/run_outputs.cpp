@@ -94,6 +94,15 @@ void RunOutputs::after_declarations() {
         xref_->take_declarations(session_.program.model, session_.settings);
 }
 
+OtherTargets RunOutputs::targets() const {
+    return {options_.graph_file, options_.xref_file, options_.output_file};
+}
+
+void RunOutputs::targets_checked(bool safe) {
+    targets_checked_ = true;
+    refused_ = !safe;
+}
+
 void RunOutputs::after_walk() {
     if (xref_ == nullptr)
         return;
@@ -118,9 +127,14 @@ void RunOutputs::write_file(const std::string& path, const std::string& text) {
 int RunOutputs::finish(int status, bool fatal) {
     if (format_ != nullptr)
         format_->finish(fatal);
-    if (!options_.output_file.empty() && out_ != nullptr &&
-        !static_cast<FileOutput*>(out_.get())->close())
-        failures_ += "zelscan: Could not write file '" + options_.output_file + "'\n";
+    if (!options_.output_file.empty() && out_ != nullptr) {
+        // Unclosed, the file is dropped and the one of its name stays.
+        if (!targets_checked_ &&
+            !rpt_targets_read(session_.program, {options_.output_file}).empty())
+            failures_ += "zelscan: Output file '" + options_.output_file + "' is an input file\n";
+        else if (!refused_ && !static_cast<FileOutput*>(out_.get())->close())
+            failures_ += "zelscan: Could not write file '" + options_.output_file + "'\n";
+    }
     // The sinks go with this object; the session must not hand them more.
     if (sink_set_) {
         session_.diag.set_sink(previous_sink_);
