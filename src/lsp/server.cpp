@@ -177,16 +177,18 @@ void read_messages(Channel& channel, Inbox& inbox) {
     }
 }
 
+// A root ("/", "C:/") is its own folder.
 std::string folder_of_path(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return path.substr(0, std::max(slash, fmt_root_length(path)));
 }
 
 bool inside(const std::string& path, const std::string& folder) {
-    if (folder == "/")
-        return !path.empty() && path[0] == '/';
+    if (fmt_root_length(folder) == folder.size())
+        return !folder.empty() && path.size() > folder.size() &&
+               path.compare(0, folder.size(), folder) == 0;
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            path[folder.size()] == '/';
 }

@@ -285,6 +285,20 @@ TEST_F(ServerTest, DiagnosticsFollowTheEditorsTextForEveryFileOfTheProgram) {
     EXPECT_EQ(lsp.finish(), 0);
 }
 
+TEST_F(ServerTest, AFolderAtTheRootOfADriveHoldsItsFiles) {
+    fake.folder = "C:/";
+    LspSession lsp(options);
+    lsp.initialize("file:///C:/");
+    lsp.open("file:///C:/MAIN.ZEL", "MAIN:\r\nERR\r\n", 1);
+    Json main = lsp.diagnostics("file:///C:/MAIN.ZEL");
+    for (int i = 0; i < 2 && main.value("diagnostics", Json::array()).empty(); ++i)
+        main = lsp.diagnostics("file:///C:/MAIN.ZEL");  // the check of the files on disk came first
+    ASSERT_EQ(main["diagnostics"].size(), 1u);
+    EXPECT_EQ(args, std::vector<std::string>{"P.OLL"})
+        << "the folder's program, not the file alone";
+    EXPECT_EQ(lsp.finish(), 0);
+}
+
 TEST_F(ServerTest, ANewerEditDropsTheResultOfTheCheckUnderWay) {
     gate.close();
     LspSession lsp(options);
