@@ -327,7 +327,7 @@ struct ProgramState {
     std::string key;
     std::string folder;
     std::string single;
-    std::uint64_t generation = 1;  // counts the changes of what it reads
+    std::uint64_t generation = 1;  // of its last change, from the server's one count
     std::uint64_t checked = 0;     // the generation of the result in force
     bool scheduled = false;
     bool running = false;
@@ -418,6 +418,9 @@ class Server {
     std::map<std::string, ProgramState> programs_;
     std::deque<Waiting> waiting_;
     bool worker_busy_ = false;
+    // One count for every program, so that a program dropped and made again
+    // never takes the result of a check of the one before.
+    std::uint64_t changes_ = 1;  // above every program's first generation
     std::unique_ptr<Worker> worker_;
 };
 
@@ -832,7 +835,7 @@ void Server::hurry(const std::string& path) {
 // A change: what a check under way finds is stale, and the program is
 // checked again once its edits pause (or at once).
 void Server::schedule(ProgramState& program, bool now) {
-    ++program.generation;
+    program.generation = ++changes_;
     program.due =
         Clock::now() + (now ? Clock::duration::zero()
                             : std::chrono::duration_cast<Clock::duration>(options_.debounce));

@@ -319,6 +319,27 @@ TEST_F(ServerTest, ANewerEditDropsTheResultOfTheCheckUnderWay) {
         EXPECT_NE(m.value("method", ""), "textDocument/publishDiagnostics") << m.dump();
 }
 
+// A file outside every folder, closed while its check runs and opened again
+// with other text: the check of the program that went is not the new one's.
+TEST_F(ServerTest, TheCheckOfADroppedProgramIsNotTakenForItsSuccessors) {
+    const char* const loose_uri = "file:///else/X.ZEL";
+    fake.add_file("/else/P.OLL", "X.ZEL\r\n");
+    gate.close();
+    LspSession lsp(options);
+    lsp.initialize("");
+    lsp.open(loose_uri, "X:\nERR\n", 1);
+    ASSERT_TRUE(gate.reached()) << "the check of the first text waits at the gate";
+    lsp.notify("textDocument/didClose", {{"textDocument", {{"uri", loose_uri}}}});
+    lsp.open(loose_uri, "X:\nFIXED\n", 2);
+    lsp.response(lsp.request_async("workspace/symbol", {{"query", ""}}));
+    gate.open();
+    const Json x = lsp.diagnostics(loose_uri);
+    EXPECT_EQ(x["version"], 2);
+    EXPECT_EQ(x["diagnostics"], Json::array()) << "the first diagnostics are of the new text";
+    EXPECT_EQ(lsp.finish(), 0);
+    EXPECT_EQ(checks.load(), 2);
+}
+
 TEST_F(ServerTest, ARequestWaitsForTheCheckOfItsDocumentAndMayBeCancelled) {
     LspSession lsp(options);
     lsp.initialize(FOLDER_URI);
