@@ -6,17 +6,16 @@
 
 namespace zs {
 
-// A format into a file: written as it comes, closed at the end; a failed
-// write or close is remembered for the end of the run.
+// A format into a file: written as it comes, closed at the end, where a
+// failed write shows as a failed close.
 class RunOutputs::FileOutput : public TextOutput {
   public:
     explicit FileOutput(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
-    void write(std::string_view bytes) override { ok_ = file_->write(bytes) && ok_; }
-    bool close() { return file_->close() && ok_; }
+    void write(std::string_view bytes) override { file_->write(bytes); }
+    bool close() { return file_->close(); }
 
   private:
     std::unique_ptr<OutputFile> file_;
-    bool ok_ = true;
 };
 
 class RunOutputs::ConsoleOutput : public TextOutput {
@@ -119,8 +118,8 @@ void RunOutputs::write_file(const std::string& path, const std::string& text) {
         failures_ += "zelscan: Could not open file '" + path + "'\n";
         return;
     }
-    const bool written = file->write(text);
-    if (!file->close() || !written)
+    file->write(text);  // a failure fails the close
+    if (!file->close())
         failures_ += "zelscan: Could not write file '" + path + "'\n";
 }
 

@@ -75,15 +75,12 @@ std::string Listing::page_name(int page) const {
 
 void Listing::flush_page(Page& page) {
     if (page.file != nullptr && !page.buffer.empty()) {
-        if (!page.failed && !page.file->write(page.buffer))
-            page.failed = true;
+        page.file->write(page.buffer);  // a failure fails the close
         page.buffer.clear();
     }
 }
 
 void Listing::append_to_page(Page& page, std::string_view bytes) {
-    if (page.failed)
-        return;
     page.buffer.append(bytes);
     if (page.buffer.size() >= PAGE_FLUSH_SIZE)
         flush_page(page);
@@ -100,7 +97,6 @@ bool Listing::open_page(int page) {
         return false;
     }
     target.buffer.clear();
-    target.failed = false;
     target.buffer.reserve(PAGE_FLUSH_SIZE + LISTING_LINE_SIZE);
     const std::string newlines(PAGE_FLUSH_SIZE, '\n');
     for (std::uint64_t left = line_count_; left > 0;) {
@@ -133,7 +129,6 @@ void Listing::reset(const std::string& base_name) {
         Page& target = pages_[static_cast<std::size_t>(page)];
         target.file.reset();
         target.buffer.clear();
-        target.failed = false;
         host_.delete_file(page_name(page));
     }
 }
@@ -239,7 +234,7 @@ void Listing::close() {
         if (page.file == nullptr)
             continue;
         flush_page(page);
-        const bool written = page.file->close() && !page.failed;
+        const bool written = page.file->close();
         page.file.reset();
         if (!written)
             diag_.report(MSG_CANNOT_WRITE, Position{}, page_name(number).c_str());

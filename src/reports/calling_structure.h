@@ -100,7 +100,6 @@ class Listing : public WalkListener {
     struct Page {
         std::unique_ptr<OutputFile> file;
         std::string buffer;
-        bool failed = false;  // a write failed: the rest is not written
     };
 
     std::uint8_t* level_state(std::int32_t k);

@@ -139,7 +139,6 @@ void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::si
     std::string text = "Popularity listing for routines given in input file '" + input_name +
                        "'\nProduced by ZELSCAN at " + stamp.time + " on " + stamp.date +
                        "\n\n  Routine:     Used:    File Name:\n\n";
-    bool written = true;
     for (const SourceFile* entry = program.sources.first; entry != nullptr; entry = entry->next) {
         const Procedure* procedure = entry->first_procedure;
         if (entry->list_index != input_index || procedure == nullptr)
@@ -154,12 +153,13 @@ void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::si
             text += procedure->file->text;
         text += '\n';
         if (text.size() >= REPORT_FLUSH_SIZE) {
-            written = file->write(text) && written;
+            file->write(text);
             text.clear();
         }
     }
-    written = file->write(text) && written;
-    if (!file->close() || !written)
+    // A failed write fails the close too.
+    file->write(text);
+    if (!file->close())
         program.diag.report(MSG_CANNOT_WRITE, Position{}, file_name.c_str());
 }
 
