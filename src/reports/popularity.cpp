@@ -99,23 +99,16 @@ ReportBaseNames rpt_base_names(const Settings& settings) {
     return names;
 }
 
-std::string rpt_input_name(const Settings& settings, std::size_t input_index) {
-    std::string name = settings.input_files[input_index];
-    txt_upper(name);
-    txt_default_extension(name, inp_input_extension(settings), PATH_MAX_CHARS);
-    return name;
-}
-
 void rpt_reports(Program& program, const ReportBaseNames& base_names) {
     const Settings& settings = program.settings;
     if (!settings.popularity_listing && settings.output_bld_files.empty())
         return;
     add_order_entries(program);
     sort_by_order_count(program.sources);
-    for (std::size_t i = 0; i < settings.input_files.size(); ++i) {
-        // Named as it was read, in the input format in force then.
-        const std::string& read_as = i < 2 ? program.sources.input_names[i] : std::string();
-        const std::string input_name = read_as.empty() ? rpt_input_name(settings, i) : read_as;
+    // Each input is named as it was read, in the input format in force
+    // then (there are at most two).
+    for (std::size_t i = 0; i < settings.input_files.size() && i < 2; ++i) {
+        const std::string& input_name = program.sources.input_names[i];
         if (settings.popularity_listing)
             rpt_popularity(program, base_names, i, input_name);
         if (i < settings.output_bld_files.size())
