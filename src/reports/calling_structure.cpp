@@ -134,16 +134,12 @@ void Listing::reset(const std::string& base_name) {
 }
 
 void Listing::walk_root(const Procedure* procedure) {
-    line(procedure, 0, false);
+    line(procedure->name, 0, false);
     levels_[0] = BRANCH_FIRST;
 }
 
-void Listing::walk_callee(const Procedure* callee, std::int32_t depth, bool recursive, bool last) {
-    walk_named_callee(callee, callee->name, depth, recursive, last);
-}
-
-void Listing::walk_named_callee(const Procedure*, std::string_view name, std::int32_t depth,
-                                bool recursive, bool last) {
+void Listing::walk_callee(const Procedure*, std::string_view name, std::int32_t depth,
+                          bool recursive, bool last) {
     if (std::uint8_t* caller = level_state(depth - 1); last && caller != nullptr) {
         if (*caller != BRANCH_NONE)
             *caller = *caller == BRANCH_FIRST ? BRANCH_ONLY : BRANCH_LAST;
@@ -159,10 +155,6 @@ void Listing::walk_named_callee(const Procedure*, std::string_view name, std::in
 // ONLY -> NONE). At most 77 blocks; a line that has all 77 carries no name.
 // Then writes it across the pages; an open failure ends the listing for
 // the run without counting the line.
-void Listing::line(const Procedure* procedure, std::int32_t depth, bool recursive) {
-    line(std::string_view(procedure->name), depth, recursive);
-}
-
 void Listing::line(std::string_view name, std::int32_t depth, bool recursive) {
     if (!settings_.calling_structure)
         return;
