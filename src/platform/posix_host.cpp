@@ -23,9 +23,6 @@ namespace {
 
 // Console buffers are written out once they hold this much.
 constexpr std::size_t CONSOLE_BUFFER_LIMIT = 16384;
-// Texts kept for opening again: none larger than this, and this much in all.
-constexpr std::size_t CACHED_TEXT_MAX = 64 * 1024;
-constexpr std::size_t CACHED_TEXTS_MAX = 1024 * 1024;
 // Output files are written to disk in pieces of this size.
 constexpr std::size_t FILE_BUFFER_LIMIT = 65536;
 
@@ -251,39 +248,10 @@ std::string PosixHost::on_disk(const std::string& resolved) const {
 }
 
 void PosixHost::forget(const std::string& resolved) {
-    drop_text(resolved);
+    texts_.drop(resolved);
     identities_.erase(resolved);
     resolved_by_name_.clear();
     resolver_.refresh(resolved);
-}
-
-std::shared_ptr<const std::string> PosixHost::cached_text(const std::string& resolved) {
-    auto found = texts_.find(resolved);
-    if (found == texts_.end())
-        return nullptr;
-    recent_.splice(recent_.begin(), recent_, found->second.place);
-    return found->second.text;
-}
-
-// The texts opened longest ago go first once the room is used up.
-void PosixHost::cache_text(const std::string& resolved, std::shared_ptr<const std::string> text) {
-    if (text->size() > CACHED_TEXT_MAX)
-        return;
-    drop_text(resolved);
-    recent_.push_front(resolved);
-    cached_bytes_ += text->size();
-    texts_.emplace(resolved, Cached{std::move(text), recent_.begin()});
-    while (cached_bytes_ > CACHED_TEXTS_MAX && !recent_.empty())
-        drop_text(recent_.back());
-}
-
-void PosixHost::drop_text(const std::string& resolved) {
-    auto found = texts_.find(resolved);
-    if (found == texts_.end())
-        return;
-    cached_bytes_ -= found->second.text->size();
-    recent_.erase(found->second.place);
-    texts_.erase(found);
 }
 
 // After a failed write the stream's bytes are dropped: they cannot reach
@@ -367,7 +335,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
         file->set_host_path(resolved);
         return file;
     };
-    if (auto text = cached_text(*exact))
+    if (auto text = texts_.find(*exact))
         return opened(std::move(text), *exact);
     std::string name(path);
     std::string resolved = *exact;
@@ -376,7 +344,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     auto known = resolved_by_name_.find(name);
     if (known != resolved_by_name_.end()) {
         resolved = known->second;
-        if (auto text = cached_text(resolved))
+        if (auto text = texts_.find(resolved))
             return opened(std::move(text), resolved);
     } else {
         fd = open_regular(on_disk(resolved), st);
@@ -386,7 +354,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
                 return nullptr;
             resolved = std::move(*found);
             resolved_by_name_[name] = resolved;
-            if (auto text = cached_text(resolved))
+            if (auto text = texts_.find(resolved))
                 return opened(std::move(text), resolved);
         }
     }
@@ -405,7 +373,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     }
     plat_text_decode_in_place(bytes);
     auto text = std::make_shared<const std::string>(std::move(bytes));
-    cache_text(resolved, text);
+    texts_.keep(resolved, text);
     identities_[resolved] = identity_of(st);
     return opened(std::move(text), resolved);
 }
@@ -454,7 +422,7 @@ bool PosixHost::file_exists(std::string_view path) {
     auto resolved = resolver_.resolve(path);
     if (!resolved)
         return false;
-    if (texts_.count(*resolved))
+    if (texts_.contains(*resolved))
         return true;
     struct stat st;
     int fd = open_regular(on_disk(*resolved), st);

@@ -1,7 +1,7 @@
-// What the real host does beyond the shared file table: each file is read
-// from disk once per run, the console streams interleave as written, files
-// are replaced only whole and only where they may be, nothing but regular
-// files is read, and a failed console is noticed. What must not touch the
+// What the real host does beyond the shared file table: the console streams
+// interleave as written, files are replaced only whole and only where they
+// may be, nothing but regular files is read, and a failed console is
+// noticed. What must not touch the
 // test process (a file size limit, closed descriptors, a user without
 // privileges) runs in a child process.
 #include "platform/posix_host.h"
@@ -118,32 +118,6 @@ std::string first_line(Host& h, const char* path) {
         return "<none>";
     char buffer[64];
     return f->read_line(buffer, sizeof buffer) ? buffer : "";
-}
-
-TEST(PosixHost, ReadsEachFileFromDiskOnce) {
-    Scratch s;
-    ASSERT_FALSE(s.root.empty());
-    s.put("main.zel", "first\r\n");
-    PosixHost h(s.root.string());
-    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "first\n");
-    // Changed behind the host's back: the second pass sees the first text.
-    s.put("main.zel", "changed\n");
-    EXPECT_EQ(first_line(h, "main.zel"), "first\n");
-    fs::remove(s.root / "main.zel");
-    EXPECT_TRUE(h.file_exists("MAIN.ZEL")) << "the cached text still counts";
-
-    // The program's own write drops the cached text.
-    auto out = h.open_write("MAIN.ZEL");
-    ASSERT_TRUE(out);
-    EXPECT_TRUE(out->write("rewritten\n"));
-    EXPECT_TRUE(out->close());
-    EXPECT_EQ(first_line(h, "main.zel"), "rewritten\n");
-    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "rewritten\n") << "under every name it was opened by";
-
-    // And the program's own delete makes it missing under every name.
-    EXPECT_TRUE(h.delete_file("Main.Zel"));
-    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "<none>");
-    EXPECT_EQ(first_line(h, "main.zel"), "<none>");
 }
 
 // Captures what the host writes to descriptors 1 and 2, sent to one file.

@@ -392,7 +392,8 @@ std::string WindowsHost::host_path_of(std::string_view path) {
 
 void WindowsHost::forget_texts() {
     texts_.clear();
-    keys_by_name_.clear();
+    known_by_name_.clear();
+    identities_.clear();
 }
 
 // After a failed write the stream's bytes are dropped: they cannot reach
@@ -461,45 +462,44 @@ std::optional<std::string> WindowsHost::get_env(std::string_view name) {
     return narrow(value.c_str());
 }
 
-std::unique_ptr<InputFile> WindowsHost::opened(const Text& t) const {
-    auto file = std::make_unique<TextInputFile>(t.text);
-    file->set_host_path(t.host_path);
-    return file;
-}
-
 // A path opened before under the same spelling takes its cached text
 // without asking the disk. Otherwise the file is opened, and a text cached
 // under its host path (the same file spelt otherwise) is taken; only a file
-// not read yet is read, and its identity is kept from its open. A read
-// error gives a file whose first read fails, so the caller reports it as a
-// read error rather than as a missing file.
+// whose text is not kept is read, and its identity is kept from its open. A
+// read error gives a file whose first read fails, so the caller reports it
+// as a read error rather than as a missing file.
 std::unique_ptr<InputFile> WindowsHost::open_read(std::string_view path) {
+    auto opened = [](std::shared_ptr<const std::string> text, std::string host_path,
+                     bool fail_read = false) {
+        auto file = std::make_unique<TextInputFile>(std::move(text), fail_read);
+        file->set_host_path(std::move(host_path));
+        return file;
+    };
     std::string name(path);
-    auto known = keys_by_name_.find(name);
-    if (known != keys_by_name_.end())
-        return opened(texts_.at(known->second));
+    auto known = known_by_name_.find(name);
+    if (known != known_by_name_.end())
+        if (auto text = texts_.find(known->second.key))
+            return opened(std::move(text), known->second.host_path);
     BY_HANDLE_FILE_INFORMATION info;
     Handle h(open_disk_file(on_disk(path), info));
     if (!h.valid())
         return nullptr;
-    std::string host_path = host_path_of(path);
+    // A path opened before keeps its host spelling: only its text is gone.
+    std::string host_path =
+        known != known_by_name_.end() ? known->second.host_path : host_path_of(path);
     std::string key = plat_upper(host_path);
-    auto cached = texts_.find(key);
-    if (cached == texts_.end()) {
+    auto text = texts_.find(key);
+    if (!text) {
         std::string bytes;
-        if (!read_all(h.get(), bytes, info)) {
-            auto file =
-                std::make_unique<TextInputFile>(std::make_shared<const std::string>(), true);
-            file->set_host_path(host_path);
-            return file;
-        }
+        if (!read_all(h.get(), bytes, info))
+            return opened(std::make_shared<const std::string>(), std::move(host_path), true);
         plat_text_decode_in_place(bytes);
-        Text t{std::move(host_path), std::make_shared<const std::string>(std::move(bytes)),
-               identity_of(info)};
-        cached = texts_.emplace(key, std::move(t)).first;
+        text = std::make_shared<const std::string>(std::move(bytes));
+        texts_.keep(key, text);
+        identities_[key] = identity_of(info);
     }
-    keys_by_name_.emplace(std::move(name), std::move(key));
-    return opened(cached->second);
+    known_by_name_[name] = Known{host_path, key};
+    return opened(std::move(text), std::move(host_path));
 }
 
 // The file replaced must be a regular file without the read-only
@@ -548,7 +548,8 @@ std::unique_ptr<OutputFile> WindowsHost::open_write(std::string_view path) {
 }
 
 bool WindowsHost::file_exists(std::string_view path) {
-    if (keys_by_name_.count(std::string(path)))
+    if (auto known = known_by_name_.find(std::string(path));
+        known != known_by_name_.end() && texts_.contains(known->second.key))
         return true;
     BY_HANDLE_FILE_INFORMATION info;
     return Handle(open_disk_file(on_disk(path), info)).valid();
@@ -577,8 +578,8 @@ std::vector<std::string> WindowsHost::write_targets(std::string_view path) {
 // A file read is known from its open, so the check of a run's reports
 // against thousands of sources costs no further call.
 std::string WindowsHost::file_identity(std::string_view host_path) {
-    if (auto known = texts_.find(plat_upper(host_path)); known != texts_.end())
-        return known->second.identity;
+    if (auto known = identities_.find(plat_upper(host_path)); known != identities_.end())
+        return known->second;
     BY_HANDLE_FILE_INFORMATION info;
     if (examine(on_disk(host_path), info) != Found::File)
         return std::string();

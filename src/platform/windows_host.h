@@ -7,10 +7,10 @@
 // list written on DOS) is read as code page 437. Names coming back (the
 // directory search, the host paths of opened files) are UTF-8.
 //
-// Files: as on POSIX, each file is read from disk once per run and its
-// decoded text kept in memory, found again by the path as the program gave
-// it or, for another spelling, by the file's host path; the program's own
-// writing or deleting of a file drops every cached text. Only regular disk
+// Files: as on POSIX, a file is read from disk whole and its decoded text
+// kept in memory while room allows (text_cache.h), found again by the path
+// as the program gave it or, for another spelling, by the file's host path;
+// the program's own writing or deleting of a file drops every cached text. Only regular disk
 // files are read, replaced or deleted: a device name (NUL, CON, AUX) or a
 // directory is none, and a file with the read-only attribute is neither
 // replaced nor deleted. A file is known apart from every other by its
@@ -42,6 +42,7 @@
 #include <unordered_map>
 
 #include "platform/host.h"
+#include "platform/text_cache.h"
 
 namespace zs {
 
@@ -91,10 +92,11 @@ class WindowsHost : public Host {
         int console = -1;  // -1: not decided yet
         bool failed = false;
     };
-    struct Text {
+    // A path as the program gave it, once opened: the file's host path and
+    // its folded form, the key of its text and identity.
+    struct Known {
         std::string host_path;
-        std::shared_ptr<const std::string> text;
-        std::string identity;
+        std::string key;
     };
 
     void write_stream(Stream& s, Stream& other, std::string_view bytes);
@@ -102,17 +104,18 @@ class WindowsHost : public Host {
     bool stream_is_console(Stream& s);
     std::wstring on_disk(std::string_view path) const;
     std::string host_path_of(std::string_view path);
-    std::unique_ptr<InputFile> opened(const Text& t) const;
 
     std::string root_;
     // Numbers the temporary files of this host's writes.
     unsigned long temporaries_ = 0;
     Stream out_;
     Stream err_;
-    // Decoded texts (with the identity of their files) by folded host path, and the key of each
-    // path as the program gave it, so that opening it again asks nothing of the disk.
-    std::unordered_map<std::string, Text> texts_;
-    std::unordered_map<std::string, std::string> keys_by_name_;
+    // Decoded texts by folded host path, and each path as the program gave it, so that opening it
+    // again asks nothing of the disk while its text is kept.
+    TextCache texts_;
+    std::unordered_map<std::string, Known> known_by_name_;
+    // The identity of each file read, by folded host path, from its open.
+    std::unordered_map<std::string, std::string> identities_;
     // The host spelling of each directory part of an opened path, as given.
     std::unordered_map<std::string, std::string> spelled_;
 };
