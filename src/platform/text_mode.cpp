@@ -53,11 +53,6 @@ TextInputFile::TextInputFile(std::shared_ptr<const std::string> text, bool fail_
                              bool fail_close)
     : text_(std::move(text)), fail_read_(fail_read), fail_close_(fail_close) {}
 
-bool TextInputFile::read_line(char* buffer, std::size_t size) {
-    std::size_t length = 0;
-    return read_measured_line(buffer, size, length);
-}
-
 bool TextInputFile::read_measured_line(char* buffer, std::size_t size, std::size_t& length) {
     length = 0;
     if (fail_read_ || failed_) {

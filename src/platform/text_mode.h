@@ -36,7 +36,6 @@ class TextInputFile : public InputFile {
     /// `fail_close`: closing reports failure.
     explicit TextInputFile(std::shared_ptr<const std::string> text, bool fail_read = false,
                            bool fail_close = false);
-    bool read_line(char* buffer, std::size_t size) override;
     bool read_measured_line(char* buffer, std::size_t size, std::size_t& length) override;
     bool failed() const override { return failed_; }
     /// The text, unless its first read is to fail.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,25 +62,6 @@ TEST(TextInputFile, MeasuredLinesCountEveryByte) {
         EXPECT_EQ(length, 0u);
         EXPECT_EQ(lengths, c.lengths) << testing::PrintToString(c.text);
     }
-
-    // A file that only knows read_line is measured by the default.
-    struct OneLine : InputFile {
-        bool read_line(char* buffer, std::size_t) override {
-            if (done)
-                return false;
-            done = true;
-            std::strcpy(buffer, "XYZ\n");
-            return true;
-        }
-        bool failed() const override { return false; }
-        bool close() override { return true; }
-        bool done = false;
-    } one;
-    char buffer[8];
-    std::size_t length = 0;
-    EXPECT_TRUE(one.read_measured_line(buffer, sizeof buffer, length));
-    EXPECT_EQ(length, 4u);
-    EXPECT_FALSE(one.read_measured_line(buffer, sizeof buffer, length));
 }
 
 }  // namespace
