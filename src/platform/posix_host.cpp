@@ -321,7 +321,7 @@ std::optional<std::string> PosixHost::get_env(std::string_view name) {
 // given, without asking the disk; any other open reads and decodes the file.
 // The exact spelling is tried by opening it, which tests its existence as
 // resolving would have with a stat of its own; only when that fails is the
-// path resolved. Only a regular file opens: a directory cannot be opened
+// path resolved, by the walk alone. Only a regular file opens: a directory cannot be opened
 // as a file, as on DOS, and a device or a pipe is no text file (a pipe
 // could keep the open waiting, a device feed it without end). A read error
 // gives a file whose first read fails, so the caller reports it as a read
@@ -349,7 +349,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     } else {
         fd = open_regular(on_disk(resolved), st);
         if (fd < 0) {
-            std::optional<std::string> found = resolver_.resolve(path);
+            std::optional<std::string> found = resolver_.resolve_inexact(path);
             if (!found)
                 return nullptr;
             resolved = std::move(*found);
