@@ -64,5 +64,27 @@ TEST(TextInputFile, MeasuredLinesCountEveryByte) {
     }
 }
 
+// A file's whole text: shared without a copy where the file holds it, read
+// through every line (a NUL and a line longer than a piece among them)
+// where it does not, and none after a read error.
+TEST(TextInputFile, ReadsAWholeText) {
+    auto text = std::make_shared<const std::string>("A\0B\n"s + std::string(70000, 'x') + "\nend");
+    TextInputFile shared(text);
+    EXPECT_EQ(plat_read_whole(shared), text);
+
+    struct Unshared : TextInputFile {
+        using TextInputFile::TextInputFile;
+        std::shared_ptr<const std::string> shared_text() const override { return nullptr; }
+    };
+    Unshared unshared(text);
+    auto read = plat_read_whole(unshared);
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read, text);
+    EXPECT_EQ(*read, *text);
+
+    Unshared failing(text, true);
+    EXPECT_EQ(plat_read_whole(failing), nullptr);
+}
+
 }  // namespace
 }  // namespace zs
