@@ -22,40 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace zs {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "zs_posix_XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            root = pattern;
-    }
-    ~Scratch() {
-        if (!root.empty())
-            fs::remove_all(root);
-    }
-    void put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(root / name, std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& name) const {
-        std::ifstream in(root / name, std::ios::binary);
-        if (!in)
-            return "<none>";
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // The names in a folder, sorted (temporary files included).
-    std::vector<std::string> names(const std::string& folder = "") const {
-        std::vector<std::string> found;
-        for (const auto& e : fs::directory_iterator(root / folder))
-            found.push_back(e.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-    fs::path root;
-};
 
 using Names = std::vector<std::string>;
 
@@ -63,7 +35,7 @@ using Names = std::vector<std::string>;
 // the tests run as root (so that permissions hold), and gives the checks
 // that failed there, one per line; empty when all held. A child that does
 // not end by itself within 10 seconds (an open that waits) is killed.
-std::string in_child(const Scratch& s, const std::function<void(std::string&)>& body,
+std::string in_child(const ScratchDir& s, const std::function<void(std::string&)>& body,
                      bool unprivileged = false) {
     constexpr uid_t NOBODY = 65534;
     if (unprivileged && ::geteuid() == 0) {
@@ -122,7 +94,7 @@ std::string first_line(Host& h, const char* path) {
 
 // Captures what the host writes to descriptors 1 and 2, sent to one file.
 std::string console_of(void (*body)(PosixHost&)) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     std::string path = (s.root / "console").string();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::fflush(stdout);
@@ -166,7 +138,7 @@ TEST(PosixHost, AllocatesAndReleases) {
 }
 
 TEST(PosixHost, ReplacesAFileOnlyWhenCompleteKeepingItsModeAndLinks) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     s.put("prog.pop", "old");
     fs::permissions(s.root / "prog.pop", fs::perms(0640));
@@ -196,7 +168,7 @@ TEST(PosixHost, ReplacesAFileOnlyWhenCompleteKeepingItsModeAndLinks) {
 }
 
 TEST(PosixHost, AFailedWriteLeavesTheOldFileAndNoHalfFile) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     s.put("PROG.POP", "old");
     const std::string problems = in_child(s, [&](std::string& problems) {
@@ -217,7 +189,7 @@ TEST(PosixHost, AFailedWriteLeavesTheOldFileAndNoHalfFile) {
 }
 
 TEST(PosixHost, ReadsWritesAndDeletesOnlyRegularFiles) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     ASSERT_EQ(::mkfifo((s.root / "PIPE.ZEL").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", s.root / "ZERO.ZEL");
@@ -243,7 +215,7 @@ TEST(PosixHost, ReadsWritesAndDeletesOnlyRegularFiles) {
 // program gives matches it exactly or only in another letter case; nor is a
 // file in a folder where no file may be created (its temporary could not be).
 TEST(PosixHost, PermissionsHoldInEveryLetterCase) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     s.put("prog.pop", "old");
     s.put("LOCKED.POP", "old");
@@ -275,7 +247,7 @@ TEST(PosixHost, PermissionsHoldInEveryLetterCase) {
 }
 
 TEST(PosixHost, TellsFilesApartHoweverTheirPathsAreSpelt) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     fs::create_directories(s.root / "sub");
     s.put("sub/a.zel", "a");
@@ -298,7 +270,7 @@ TEST(PosixHost, TellsFilesApartHoweverTheirPathsAreSpelt) {
 }
 
 TEST(PosixHost, NoticesAFailedStandardOutput) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     const std::string problems = in_child(s, [&](std::string& problems) {
         const int full = ::open("/dev/full", O_WRONLY);
@@ -318,7 +290,7 @@ TEST(PosixHost, NoticesAFailedStandardOutput) {
 // opens does not take its number and receive the console; writing to it
 // still fails.
 TEST(PosixHost, HoldsClosedStandardDescriptors) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     const std::string problems = in_child(s, [&](std::string& problems) {
         ::close(1);
@@ -342,7 +314,7 @@ TEST(PosixHost, HoldsClosedStandardDescriptors) {
 // and its protocol on standard input and output, where a reader that is
 // gone fails the write instead of ending the process.
 TEST(PosixHost, AppendsALogAndMakesFreshHostsOfAFolder) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     fs::create_directory(s.root / "ws");
     s.put("ws/main.zel", "first\n");
@@ -366,7 +338,7 @@ TEST(PosixHost, AppendsALogAndMakesFreshHostsOfAFolder) {
 }
 
 TEST(PosixHost, CarriesAProtocolOnStandardInputAndOutput) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     const std::string problems = in_child(s, [&](std::string& problems) {
         int in[2], out[2];
