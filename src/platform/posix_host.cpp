@@ -14,17 +14,13 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/native_io.h"
 #include "platform/text_mode.h"
 #include "platform/wildcard.h"
 
 namespace zs {
 
 namespace {
-
-// Console buffers are written out once they hold this much.
-constexpr std::size_t CONSOLE_BUFFER_LIMIT = 16384;
-// Output files are written to disk in pieces of this size.
-constexpr std::size_t FILE_BUFFER_LIMIT = 65536;
 
 // Writes all bytes, retrying after signals and short writes.
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -100,7 +96,7 @@ std::string folder_of(const std::string& path) {
 
 // A file being written under a temporary name, renamed over its target
 // when closed; dropped when destroyed unclosed.
-class PosixOutputFile : public OutputFile {
+class PosixOutputFile : public StagedOutputFile {
   public:
     struct Place {
         std::string resolved;        // the host path it is known by
@@ -117,23 +113,17 @@ class PosixOutputFile : public OutputFile {
             ::unlink(place_.temporary.c_str());
         }
     }
-    bool write(std::string_view bytes) override {
-        if (fd_ < 0 || failed_)
-            return false;
-        buffer_ += bytes;
-        if (buffer_.size() >= FILE_BUFFER_LIMIT)
-            drain();
-        return !failed_;
+
+  private:
+    bool raw_write(std::string_view bytes) override {
+        return write_all(fd_, bytes.data(), bytes.size());
     }
-    bool close() override {
-        if (fd_ < 0)
-            return false;
-        drain();
+    bool commit(bool written) override {
         // The bits of the file replaced; a file of another owner may refuse
         // them, which leaves the bits a new file gets.
-        if (!failed_ && place_.mode)
+        if (written && place_.mode)
             (void)::fchmod(fd_, *place_.mode);
-        bool ok = !failed_;
+        bool ok = written;
         if (::close(fd_) != 0)
             ok = false;
         fd_ = -1;
@@ -151,46 +141,31 @@ class PosixOutputFile : public OutputFile {
         return true;
     }
 
-  private:
-    void drain() {
-        if (!failed_ && !write_all(fd_, buffer_.data(), buffer_.size()))
-            failed_ = true;
-        buffer_.clear();
-    }
-
     PosixHost& owner_;
     Place place_;
     int fd_;
-    std::string buffer_;
-    bool failed_ = false;
 };
 
 // A file appended to: each write goes straight to the file.
-class PosixAppendFile : public OutputFile {
+class PosixAppendFile : public DirectOutputFile {
   public:
     explicit PosixAppendFile(int fd) : fd_(fd) {}
     ~PosixAppendFile() override {
         if (fd_ >= 0)
             ::close(fd_);
     }
-    bool write(std::string_view bytes) override {
-        if (fd_ < 0 || failed_)
-            return false;
-        if (!write_all(fd_, bytes.data(), bytes.size()))
-            failed_ = true;
-        return !failed_;
+
+  private:
+    bool raw_write(std::string_view bytes) override {
+        return write_all(fd_, bytes.data(), bytes.size());
     }
-    bool close() override {
-        if (fd_ < 0)
-            return false;
-        const bool ok = ::close(fd_) == 0 && !failed_;
+    bool raw_close() override {
+        const bool ok = ::close(fd_) == 0;
         fd_ = -1;
         return ok;
     }
 
-  private:
     int fd_;
-    bool failed_ = false;
 };
 
 // A standard descriptor closed at start is held by /dev/null (see
@@ -212,6 +187,9 @@ void hold_standard_descriptors() {
 
 PosixHost::PosixHost(std::string root)
     : root_(std::move(root)),
+      console_([this](ConsoleStream stream, std::string_view bytes) {
+          return write_all(stream_of(stream).fd, bytes.data(), bytes.size());
+      }),
       resolver_(
           '/',
           [this](const std::string& path) {
@@ -236,7 +214,7 @@ PosixHost::PosixHost(std::string root)
 }
 
 PosixHost::~PosixHost() {
-    flush();
+    console_.flush();
 }
 
 std::string PosixHost::on_disk(const std::string& resolved) const {
@@ -254,59 +232,38 @@ void PosixHost::forget(const std::string& resolved) {
     resolver_.refresh(resolved);
 }
 
-// After a failed write the stream's bytes are dropped: they cannot reach
-// the console, and the run is told by `flush_console`.
-void PosixHost::flush_stream(Stream& s) {
-    if (!s.buffer.empty()) {
-        if (!s.failed && !write_all(s.fd, s.buffer.data(), s.buffer.size()))
-            s.failed = true;
-        s.buffer.clear();
-    }
-}
-
-void PosixHost::flush() {
-    flush_stream(out_);
-    flush_stream(err_);
-}
-
 bool PosixHost::flush_console() {
-    flush();
-    return !out_.failed;
+    console_.flush();
+    return !console_.failed(ConsoleStream::Out);
 }
 
-bool PosixHost::stream_is_terminal(Stream& s) {
+bool PosixHost::is_terminal(ConsoleStream stream) {
+    Stream& s = stream_of(stream);
     if (s.terminal < 0)
         s.terminal = ::isatty(s.fd) ? 1 : 0;
     return s.terminal != 0;
 }
 
-bool PosixHost::is_terminal(ConsoleStream stream) {
-    return stream_is_terminal(stream == ConsoleStream::Out ? out_ : err_);
-}
-
 // Whether a stream shows code page 437 as UTF-8 is decided on its first
 // write, when the environment is final. A terminal gets its lines at once.
-void PosixHost::write_stream(Stream& s, Stream& other, std::string_view bytes) {
-    flush_stream(other);
+void PosixHost::write_stream(ConsoleStream stream, std::string_view bytes) {
+    Stream& s = stream_of(stream);
     if (s.utf8 < 0)
-        s.utf8 = stream_is_terminal(s) &&
+        s.utf8 = is_terminal(stream) &&
                  plat_locale_is_utf8(env_or_null("LC_ALL"), env_or_null("LC_CTYPE"),
                                      env_or_null("LANG"));
     if (s.utf8)
-        s.buffer += plat_cp437_to_utf8(bytes);
+        console_.write(stream, plat_cp437_to_utf8(bytes), true);
     else
-        s.buffer += bytes;
-    if (s.buffer.size() >= CONSOLE_BUFFER_LIMIT ||
-        (s.utf8 && bytes.find('\n') != std::string_view::npos))
-        flush_stream(s);
+        console_.write(stream, bytes, false);
 }
 
 void PosixHost::write_out(std::string_view bytes) {
-    write_stream(out_, err_, bytes);
+    write_stream(ConsoleStream::Out, bytes);
 }
 
 void PosixHost::write_err(std::string_view bytes) {
-    write_stream(err_, out_, bytes);
+    write_stream(ConsoleStream::Err, bytes);
 }
 
 std::optional<std::string> PosixHost::get_env(std::string_view name) {

@@ -39,6 +39,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/host.h"
+#include "platform/native_io.h"
 #include "platform/text_cache.h"
 
 namespace zs {
@@ -53,9 +54,6 @@ class PosixHost : public Host {
     ~PosixHost() override;
     PosixHost(const PosixHost&) = delete;
     PosixHost& operator=(const PosixHost&) = delete;
-
-    /// Writes out both console buffers.
-    void flush();
 
     void write_out(std::string_view bytes) override;
     void write_err(std::string_view bytes) override;
@@ -88,21 +86,19 @@ class PosixHost : public Host {
   private:
     struct Stream {
         int fd;
-        std::string buffer;
         int utf8 = -1;      // -1: not decided yet; 0 also for a protocol
         int terminal = -1;  // likewise
-        bool failed = false;
     };
 
-    void write_stream(Stream& s, Stream& other, std::string_view bytes);
-    void flush_stream(Stream& s);
-    bool stream_is_terminal(Stream& s);
+    Stream& stream_of(ConsoleStream stream) { return stream == ConsoleStream::Out ? out_ : err_; }
+    void write_stream(ConsoleStream stream, std::string_view bytes);
 
     std::string root_;
     // Numbers the temporary files of this host's writes.
     unsigned long temporaries_ = 0;
-    Stream out_{1, {}};
-    Stream err_{2, {}};
+    Stream out_{1};
+    Stream err_{2};
+    ConsoleBuffers console_;
     DosResolver resolver_;
     // Cached texts by resolved path.
     TextCache texts_;

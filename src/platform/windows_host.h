@@ -42,6 +42,7 @@
 #include <unordered_map>
 
 #include "platform/host.h"
+#include "platform/native_io.h"
 #include "platform/text_cache.h"
 
 namespace zs {
@@ -57,9 +58,6 @@ class WindowsHost : public Host {
     ~WindowsHost() override;
     WindowsHost(const WindowsHost&) = delete;
     WindowsHost& operator=(const WindowsHost&) = delete;
-
-    /// Writes out both console buffers.
-    void flush();
 
     void write_out(std::string_view bytes) override;
     void write_err(std::string_view bytes) override;
@@ -88,9 +86,7 @@ class WindowsHost : public Host {
   private:
     struct Stream {
         void* handle = nullptr;  // the Win32 handle; null when there is none
-        std::string buffer;
-        int console = -1;  // -1: not decided yet
-        bool failed = false;
+        int console = -1;        // -1: not decided yet
     };
     // A path as the program gave it, once opened: the file's host path and
     // its folded form, the key of its text and identity.
@@ -99,9 +95,7 @@ class WindowsHost : public Host {
         std::string key;
     };
 
-    void write_stream(Stream& s, Stream& other, std::string_view bytes);
-    void flush_stream(Stream& s);
-    bool stream_is_console(Stream& s);
+    Stream& stream_of(ConsoleStream stream) { return stream == ConsoleStream::Out ? out_ : err_; }
     std::wstring on_disk(std::string_view path) const;
     std::string host_path_of(std::string_view path);
 
@@ -110,6 +104,7 @@ class WindowsHost : public Host {
     unsigned long temporaries_ = 0;
     Stream out_;
     Stream err_;
+    ConsoleBuffers console_;
     // Decoded texts by folded host path, and each path as the program gave it, so that opening it
     // again asks nothing of the disk while its text is kept.
     TextCache texts_;
