@@ -140,7 +140,9 @@ format:
 	find src tests bench fuzz -path tests/cases -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | xargs clang-format -i
 
 # The README's message table, made again from docs/messages.
-readme-messages: all
+readme-messages:
+	cmake -S . -B $(BUILD) -DZS_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target reports_tests
 	ZS_UPDATE_README=1 $(BUILD)/reports_tests --gtest_filter='MessageCatalog.ReadmeTableIsMadeFromTheExplanations'
 
 clean:

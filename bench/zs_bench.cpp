@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "model/tokenizer.h"
 #include "options/settings.h"
 #include "platform/host.h"
+#include "platform/text_mode.h"
 #include "preproc/preprocessor.h"
 
 namespace {
@@ -35,7 +37,7 @@ namespace {
 // Files by upper-case name, console thrown away, plain heap.
 class MemoryHost : public zs::Host {
   public:
-    std::map<std::string, std::string> files;
+    std::map<std::string, std::shared_ptr<const std::string>> files;
 
     void write_out(std::string_view) override {}
     void write_err(std::string_view) override {}
@@ -48,7 +50,7 @@ class MemoryHost : public zs::Host {
         if (found == files.end()) {
             return nullptr;
         }
-        return std::make_unique<MemoryInput>(found->second);
+        return std::make_unique<zs::TextInputFile>(found->second);
     }
     std::unique_ptr<zs::OutputFile> open_write(std::string_view) override { return nullptr; }
     bool file_exists(std::string_view path) override { return files.count(upper(path)) != 0; }
@@ -63,33 +65,6 @@ class MemoryHost : public zs::Host {
     void release(void* block) override { std::free(block); }
 
   private:
-    class MemoryInput : public zs::InputFile {
-      public:
-        explicit MemoryInput(const std::string& text) : text_(text) {}
-        // As fgets: up to size - 1 bytes, through the next newline.
-        bool read_line(char* buffer, std::size_t size) override {
-            if (position_ >= text_.size() || size < 2) {
-                return false;
-            }
-            std::size_t n = 0;
-            while (n + 1 < size && position_ < text_.size()) {
-                char c = text_[position_++];
-                buffer[n++] = c;
-                if (c == '\n') {
-                    break;
-                }
-            }
-            buffer[n] = '\0';
-            return true;
-        }
-        bool failed() const override { return false; }
-        bool close() override { return true; }
-
-      private:
-        const std::string& text_;
-        std::size_t position_ = 0;
-    };
-
     static std::string upper(std::string_view text) {
         std::string out(text);
         for (char& c : out) {
@@ -138,7 +113,7 @@ void preprocess(benchmark::State& state, Bench& bench, const std::string& name) 
         lines = read_file(bench, name, nullptr);
         benchmark::DoNotOptimize(lines);
     }
-    std::size_t bytes = bench.host.files[name].size();
+    std::size_t bytes = bench.host.files[name]->size();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["lines"] = static_cast<double>(lines);
 }
@@ -175,7 +150,7 @@ bool load_folder(Bench& bench, const std::string& dir) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        bench.host.files[name] = text.str();
+        bench.host.files[name] = std::make_shared<const std::string>(text.str());
         if (name.rfind("MOD", 0) == 0 && entry.file_size() > largest) {
             largest = entry.file_size();
             bench.module_name = name;

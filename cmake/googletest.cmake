@@ -1,7 +1,9 @@
-# GoogleTest for the unit tests. An installed package wins; without one,
-# ZS_TESTS=ON (as `make test` configures) fetches the release below with
-# FetchContent, and AUTO builds no unit tests. Sets ZS_HAVE_GTEST when the
-# targets GTest::gtest and GTest::gtest_main exist.
+# GoogleTest for the unit tests. Sources given in ZS_GTEST_SOURCE are built
+# (a cross build, which has no GoogleTest for its target installed); else an
+# installed package wins; without one, ZS_TESTS=ON (as `make test`
+# configures) fetches the release below with FetchContent, and AUTO builds no
+# unit tests. Sets ZS_HAVE_GTEST when the targets GTest::gtest and
+# GTest::gtest_main exist.
 #
 # Where it would fetch, the archive is fetched first (zs_fetch_archive, so
 # that a failure is told in one line), and FetchContent is handed that file.
@@ -12,6 +14,19 @@ set(ZS_GTEST_SHA256 "8ad598c73ad796e0d8280b082cebd82a630d73e73cd3c70057938a6501b
     CACHE STRING "SHA-256 of the archive at ZS_GTEST_URL")
 
 set(ZS_HAVE_GTEST OFF)
+# Debian's googletest package puts the sources in /usr/src/googletest.
+set(ZS_GTEST_SOURCE "" CACHE PATH "GoogleTest sources to build with the tests")
+if(ZS_GTEST_SOURCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${ZS_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  if(NOT TARGET GTest::gtest)  # older releases name only gtest
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+  set(ZS_HAVE_GTEST ON)
+  return()
+endif()
 # The look FetchContent_MakeAvailable makes first (FIND_PACKAGE_ARGS below),
 # made here as well to know beforehand whether it will have to fetch.
 find_package(googletest NAMES GTest QUIET)

@@ -155,6 +155,11 @@ std::vector<std::string> case_names(const fs::path& cases_dir) {
     return names;
 }
 
+bool is_case_entry(const std::string& name) {
+    return name == "expected" || name == "cmd" || name == "env" || name == "README" ||
+           name == "README.md";
+}
+
 Case read_case(const fs::path& cases_dir, const std::string& name) {
     const fs::path dir = cases_dir / name;
     Case c;
@@ -164,8 +169,7 @@ Case read_case(const fs::path& cases_dir, const std::string& name) {
         c.zs = trim_newlines(read_bytes(dir / "env"));
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string top = entry.path().filename().string();
-        if (top == "expected" || top == "cmd" || top == "env" || top == "README" ||
-            top == "README.md")
+        if (is_case_entry(top))
             continue;
         if (entry.is_directory()) {
             c.inputs[top + "/"] = "";

@@ -40,6 +40,10 @@ struct Outcome {
     std::map<std::string, std::string> files;  ///< by relative path, directories excluded
 };
 
+/// Whether a top-level entry of a case folder is the case's own (cmd, env,
+/// expected/, a README) rather than an input of its run.
+bool is_case_entry(const std::string& name);
+
 /// The names of the case folders, sorted.
 std::vector<std::string> case_names(const std::filesystem::path& cases_dir);
 /// Reads one case folder.

@@ -93,8 +93,7 @@ TEST_P(Case, Runs) {
     fs::create_directories(scratch);
     for (const auto& entry : fs::directory_iterator(source)) {
         std::string name = entry.path().filename().string();
-        if (name == "expected" || name == "cmd" || name == "env" || name == "README" ||
-            name == "README.md")
+        if (cases::is_case_entry(name))
             continue;
         fs::copy(entry.path(), scratch / name, fs::copy_options::recursive);
     }

@@ -24,7 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace fs = std::filesystem;
+using zs::ScratchDir;
 
 namespace {
 
@@ -33,48 +36,14 @@ std::string zelpp_path;
 
 constexpr uid_t NOBODY = 65534;
 
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "zs_io_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            root = pattern;
-    }
-    ~Scratch() {
-        if (!root.empty()) {
-            std::error_code ignored;
-            for (const auto& e : fs::recursive_directory_iterator(root, ignored))
-                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-            fs::remove_all(root, ignored);
-        }
-    }
-    void put(const std::string& name, const std::string& bytes) const {
-        fs::create_directories((root / name).parent_path());
-        std::ofstream(root / name, std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& name) const {
-        std::ifstream in(root / name, std::ios::binary);
-        if (!in)
-            return "<none>";
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // The names in the folder, sorted: temporary files would show here.
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& e : fs::directory_iterator(root))
-            found.push_back(e.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-    // Hands the folder and what it holds to "nobody" (when running as root).
-    void give_away() const {
-        if (::geteuid() != 0)
-            return;
-        for (const auto& e : fs::recursive_directory_iterator(root))
-            (void)::lchown(e.path().c_str(), NOBODY, NOBODY);
-        (void)::chown(root.c_str(), NOBODY, NOBODY);
-    }
-    fs::path root;
-};
+// Hands the folder and what it holds to "nobody" (when running as root).
+void give_away(const ScratchDir& s) {
+    if (::geteuid() != 0)
+        return;
+    for (const auto& e : fs::recursive_directory_iterator(s.root))
+        (void)::lchown(e.path().c_str(), NOBODY, NOBODY);
+    (void)::chown(s.root.c_str(), NOBODY, NOBODY);
+}
 
 struct Outcome {
     int status = -1;  // the exit status, or 128 + the signal
@@ -151,7 +120,7 @@ Outcome run(const fs::path& dir, const std::vector<std::string>& argv,
 // folder only its owner can enter (a checkout in a private temporary
 // folder), so a copy in a folder of its own that anyone may enter serves.
 const std::string& zelscan_for_anyone() {
-    static const Scratch folder;
+    static const ScratchDir folder("zs_io_");
     static const std::string copy = [] {
         const fs::path to = folder.root / "zelscan";
         std::error_code ec;
@@ -163,7 +132,7 @@ const std::string& zelscan_for_anyone() {
     return copy;
 }
 
-Outcome zelscan(const Scratch& s, std::vector<std::string> args,
+Outcome zelscan(const ScratchDir& s, std::vector<std::string> args,
                 const std::function<void()>& setup = {}, bool unprivileged = false) {
     args.insert(args.begin(),
                 unprivileged && ::geteuid() == 0 ? zelscan_for_anyone() : zelscan_path);
@@ -175,7 +144,7 @@ bool holds(const std::string& text, const std::string& part) {
 }
 
 // A two-procedure program named by PROG.OLL.
-void add_program(const Scratch& s) {
+void add_program(const ScratchDir& s) {
     s.put("PROG.OLL", "MAIN.ZEL\r\nSUB.ZEL\r\n");
     s.put("MAIN.ZEL", "MAIN:\r\nSUB:\r\n");
     s.put("SUB.ZEL", "SUB:\r\nPRINT 1\r\n");
@@ -195,13 +164,13 @@ bool ends_with(const std::string& text, const std::string& tail) {
 TEST(IoSafety, ReadOnlyReportsAreKeptInEveryLetterCase) {
     for (const char* name : {"PROG.POP", "prog.pop"}) {
         SCOPED_TRACE(name);
-        Scratch s;
+        ScratchDir s("zs_io_");
         add_program(s);
         s.put(name, "old listing\r\n");
         s.put("PROG.P03", "old page\r\n");
         fs::permissions(s.root / name, fs::perms(0444));
         fs::permissions(s.root / "PROG.P03", fs::perms(0444));
-        s.give_away();
+        give_away(s);
         const Outcome o = zelscan(s, {"PROG", "-rMAIN", "-p+", "-o+", "-tdk"}, {}, true);
         EXPECT_EQ(o.status, 2) << o.out << o.err;
         EXPECT_TRUE(holds(o.out, "Error: Could not open file 'PROG.POP'\n" + FAILED_ONE)) << o.out;
@@ -218,7 +187,7 @@ TEST(IoSafety, ReadOnlyReportsAreKeptInEveryLetterCase) {
 // that cannot be opened, where it used to end "completed successfully"
 // with nothing written.
 TEST(IoSafety, AReportOntoADeviceIsRefused) {
-    Scratch s;
+    ScratchDir s("zs_io_");
     add_program(s);
     fs::create_symlink("/dev/full", s.root / "PROG.POP");
     const Outcome o = zelscan(s, {"PROG", "-rMAIN", "-p+", "-tdk"});
@@ -230,7 +199,7 @@ TEST(IoSafety, AReportOntoADeviceIsRefused) {
 // Past the file size limit a report is a failed write: error 46, the old
 // file as it was, and no half file or temporary left.
 TEST(IoSafety, AFileSizeLimitFailsTheReportAndKeepsTheOldFile) {
-    Scratch s;
+    ScratchDir s("zs_io_");
     std::string list;
     std::string calls = "MAIN:\r\n";
     for (int i = 0; i < 150; ++i) {
@@ -296,7 +265,7 @@ TEST(IoSafety, PipesAndDevicesAreRefusedAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Scratch s;
+        ScratchDir s("zs_io_");
         add_program(s);
         s.put("INC.OLL", "MAIN.ZEL\r\n");
         s.put("MAIN.ZEL", "MAIN:\r\n#include \"DEFS.H\"\r\nSUB:\r\n");
@@ -317,7 +286,7 @@ TEST(IoSafety, PipesAndDevicesAreRefusedAtOnce) {
 // descriptor) ends the run with status 2 and one line on standard error;
 // no report is written after it failed.
 TEST(IoSafety, AFailedStandardOutputIsAWriteError) {
-    Scratch s;
+    ScratchDir s("zs_io_");
     add_program(s);
     const auto to_full = [] {
         const int full = ::open("/dev/full", O_WRONLY);
@@ -350,7 +319,7 @@ TEST(IoSafety, AFailedStandardOutputIsAWriteError) {
 // On a terminal a control byte of the sources shows as a visible escape;
 // into a pipe it stays as it is.
 TEST(IoSafety, ControlBytesReachATerminalOnlyAsEscapes) {
-    Scratch s;
+    ScratchDir s("zs_io_");
     add_program(s);
     s.put("SUB.ZEL", "SUB:\r\nPRINT 1\x1B]0;owned\x07\r\n");
     const Outcome piped = zelscan(s, {"PROG", "-rMAIN"});
@@ -393,7 +362,7 @@ TEST(IoSafety, ASourceLargerThanMemoryEndsWithTheMessage) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a limited address space does not hold the sanitizer's shadow";
 #else
-    Scratch s;
+    ScratchDir s("zs_io_");
     s.put("PROG.OLL", "MAIN.ZEL\r\n");
     {
         std::ofstream big(s.root / "MAIN.ZEL", std::ios::binary);

@@ -24,7 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace fs = std::filesystem;
+using zs::ScratchDir;
 using Json = nlohmann::json;
 
 namespace {
@@ -32,36 +35,15 @@ namespace {
 std::string zelscan_path;
 constexpr auto LIMIT = std::chrono::seconds(20);
 
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "zs_lsp_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            root = fs::canonical(pattern);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        if (!root.empty())
-            fs::remove_all(root, ignored);
-    }
-    void put(const std::string& name, const std::string& bytes) const {
-        fs::create_directories((root / name).parent_path());
-        std::ofstream(root / name, std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& name) const {
-        std::ifstream in(root / name, std::ios::binary);
-        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<none>";
-    }
-    std::string uri(const std::string& name = "") const {
-        return "file://" + (name.empty() ? root.string() : (root / name).string());
-    }
-    fs::path root;
-};
+std::string uri(const ScratchDir& s, const std::string& name = "") {
+    return "file://" + (name.empty() ? s.root.string() : (s.root / name).string());
+}
 
 // The server as a child process, its standard streams on pipes (standard
 // error into a file).
 class Server {
   public:
-    Server(const Scratch& s, const std::vector<std::string>& args) {
+    Server(const ScratchDir& s, const std::vector<std::string>& args) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0)
             return;
@@ -211,7 +193,7 @@ const char* const MAIN_TEXT =
 const char* const UTIL_TEXT =
     "PROC ASK%:(N%)\r\n  RETURN N%+G%\r\nENDP\r\n\r\nPROC SHOW:(X%)\r\n  PRINT X%\r\nENDP\r\n";
 
-void add_program(const Scratch& s) {
+void add_program(const ScratchDir& s) {
     s.put("P.OLL", "MAIN.ZEL\r\nUTIL.ZEL\r\n");
     s.put("MAIN.ZEL", MAIN_TEXT);
     s.put("UTIL.ZEL", UTIL_TEXT);
@@ -229,15 +211,15 @@ std::string where(const Json& location) {
 }
 
 TEST(LspProtocol, AnEditorsConversationOverPipes) {
-    Scratch s;
+    ScratchDir s("zs_lsp_");
     ASSERT_FALSE(s.root.empty());
     add_program(s);
     Server server(s, {"--lsp", "--log=server.log"});
-    const std::string main = s.uri("MAIN.ZEL"), util = s.uri("UTIL.ZEL");
+    const std::string main = uri(s, "MAIN.ZEL"), util = uri(s, "UTIL.ZEL");
     const Json init =
         server.request("initialize", {{"processId", ::getpid()},
                                       {"capabilities", Json::object()},
-                                      {"workspaceFolders", {{{"uri", s.uri()}, {"name", "ws"}}}}});
+                                      {"workspaceFolders", {{{"uri", uri(s)}, {"name", "ws"}}}}});
     EXPECT_EQ(init["capabilities"]["positionEncoding"], "utf-16");
     server.notify("initialized", Json::object());
 
@@ -306,14 +288,14 @@ TEST(LspProtocol, AnEditorsConversationOverPipes) {
 }
 
 TEST(LspProtocol, TheClientGoingAwayEndsTheServer) {
-    Scratch s;
+    ScratchDir s("zs_lsp_");
     ASSERT_FALSE(s.root.empty());
     add_program(s);
     {
         Server server(s, {"--lsp"});
         server.request(
             "initialize",
-            {{"capabilities", Json::object()}, {"trace", "messages"}, {"rootUri", s.uri()}});
+            {{"capabilities", Json::object()}, {"trace", "messages"}, {"rootUri", uri(s)}});
         server.close_input();
         EXPECT_EQ(server.wait(), 1) << "no shutdown";
         EXPECT_NE(s.get("stderr.txt").find("zelscan: ["), std::string::npos)

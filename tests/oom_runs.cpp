@@ -97,6 +97,10 @@ void add_program(FakeHost& fake) {
 
 const std::vector<const char*> ZELSCAN_ARGS = {"zelscan", "PROG",  "-rMAIN",  "-o+",
                                                "-bOUT",   "-lEXT", "-DONE=1", "-tdk"};
+// The same run with its findings also in a file beside the console, which
+// is finished and closed after the phases.
+const std::vector<const char*> FINDINGS_FILE_ARGS = {
+    "zelscan", "PROG", "-rMAIN", "-o+", "-lEXT", "--format=gcc", "--output-file=f.txt"};
 const std::vector<const char*> ZELPP_ARGS = {"zelpp", "MAIN.ZEL", "-DY=2", "-n"};
 
 struct Outcome {
@@ -180,6 +184,11 @@ TEST(OutOfMemory, EveryFailedRequestOfAWholeRunEndsWithItsPhasesMessage) {
     EXPECT_GT(seen[0], 0) << "error 200 from the checking phases";
     EXPECT_GT(seen[1], 0) << "-10109 from inside the preprocessor";
     EXPECT_GT(seen[2], 0) << "-10012 from the flag parser";
+}
+
+TEST(OutOfMemory, EveryFailedRequestOfARunWithAFindingsFileEndsWithItsPhasesMessage) {
+    const std::vector<int> seen = walk(FINDINGS_FILE_ARGS);
+    EXPECT_GT(seen[0], 0) << "error 200, also while the file is finished";
 }
 
 TEST(OutOfMemory, EveryFailedRequestOfZelppEndsWithItsPhasesMessage) {

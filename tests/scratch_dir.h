@@ -1,8 +1,9 @@
 // A fresh directory under the system's temporary directory for a test that
-// needs real files, removed with everything in it when the test ends. It
-// works alike on POSIX and on Windows.
+// needs real files, removed with everything in it when the test ends, also
+// what the test made unreadable. It works alike on POSIX and on Windows.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,19 +11,23 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace zs {
 
 class ScratchDir {
   public:
     /// `prefix` starts the directory's name; empty `root` if none could be
-    /// made.
+    /// made. The root has no link among its folders, so that it is the path
+    /// a program run inside it finds as its current folder.
     explicit ScratchDir(const std::string& prefix) {
         namespace fs = std::filesystem;
         std::error_code ec;
-        const fs::path tmp = fs::temp_directory_path(ec);
+        fs::path tmp = fs::temp_directory_path(ec);
         if (ec)
             return;
+        if (fs::path real = fs::canonical(tmp, ec); !ec)
+            tmp = real;
         // Made fresh, never reused: a name that exists already is passed by.
         auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -33,10 +38,18 @@ class ScratchDir {
             }
         }
     }
+    // A test may have taken its own rights to a file or folder away; a link
+    // is left alone, as it may lead out of the directory.
     ~ScratchDir() {
+        namespace fs = std::filesystem;
+        if (root.empty())
+            return;
         std::error_code ec;
-        if (!root.empty())
-            std::filesystem::remove_all(root, ec);
+        for (auto e = fs::recursive_directory_iterator(root, ec); !ec && e != fs::end(e);
+             e.increment(ec))
+            if (!e->is_symlink(ec))
+                fs::permissions(e->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -54,6 +67,17 @@ class ScratchDir {
         if (!in)
             return std::nullopt;
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    /// The same, "<none>" when the file cannot be opened.
+    std::string get(const std::string& name) const { return bytes(name).value_or("<none>"); }
+    /// The names in a folder ("" for the root), sorted: temporary files
+    /// would show here.
+    std::vector<std::string> names(const std::string& folder = "") const {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(root / folder))
+            found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
     std::filesystem::path root;

@@ -177,12 +177,8 @@ bool name_equals(const char* data, std::size_t data_size, std::string_view name)
     return name.size() == data_size || data[name.size()] == '\0';
 }
 
-}  // namespace
-
-void* txt_hash_find(const HashTable& table, std::string_view name) {
-    if (!txt_hash_may_hold(table, name))
-        return nullptr;
-    const unsigned b = txt_hash_bucket(table, name);
+// The entry of the name in its bucket `b`, or null.
+char* find_in_bucket(const HashTable& table, unsigned b, std::string_view name) {
     if (!bucket_used(table, b))
         return nullptr;
     HashLink& anchor = table.buckets[b];
@@ -192,19 +188,23 @@ void* txt_hash_find(const HashTable& table, std::string_view name) {
     return nullptr;
 }
 
+}  // namespace
+
+// A name the table cannot hold costs no hash.
+void* txt_hash_find(const HashTable& table, std::string_view name) {
+    if (!txt_hash_may_hold(table, name))
+        return nullptr;
+    return find_in_bucket(table, txt_hash_bucket(table, name), name);
+}
+
 // The bucket is found once for the lookup and the insertion, and again
 // only when the table grows in between.
 int txt_hash_insert(HashTable& table, std::string_view name, void** data) {
     unsigned b = txt_hash_bucket(table, name);
-    if (txt_hash_may_hold(table, name) && bucket_used(table, b)) {
-        HashLink& anchor = table.buckets[b];
-        for (HashLink* e = anchor.next; e != &anchor; e = e->next) {
-            if (name_equals(data_of(e), table.data_size, name)) {
-                if (data != nullptr)
-                    *data = data_of(e);
-                return 1;
-            }
-        }
+    if (char* found = txt_hash_may_hold(table, name) ? find_in_bucket(table, b, name) : nullptr) {
+        if (data != nullptr)
+            *data = found;
+        return 1;
     }
     if (table.free_entries.next == &table.free_entries && !add_block(table))
         return HASH_NO_MEMORY;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "base/text.h"
+
 namespace zs {
 
 namespace {
@@ -19,10 +21,6 @@ std::optional<int> exact_digits(std::string_view text, std::size_t digits) {
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 }  // namespace
@@ -57,9 +55,9 @@ std::string msg_code_text(int code) {
 }
 
 std::optional<int> msg_code_parse(std::string_view text) {
-    if (text.size() < 3 || upper(text[0]) != 'Z' || upper(text[1]) != 'S')
+    if (text.size() < 3 || to_upper(text[0]) != 'Z' || to_upper(text[1]) != 'S')
         return std::nullopt;
-    const char kind = upper(text[2]);
+    const char kind = to_upper(text[2]);
     if (kind == 'F') {
         auto n = exact_digits(text.substr(3), 2);
         return n ? std::optional<int>(-10000 - *n) : std::nullopt;

@@ -41,10 +41,6 @@ namespace {
 // hand-built tree from recursing without end.
 constexpr int CHK_MAX_LEVELS = TOK_MAX_DEPTH + 1;
 
-std::uint32_t name_hash(std::string_view text) {
-    return txt_hash(text);
-}
-
 // Name -> record of one body's list. Only the first record of a name is
 // kept, as a walk of the list from its front finds it. Emptied by bumping
 // the generation, so clearing costs nothing however large the table grew.
@@ -71,7 +67,7 @@ class NameTable {
     // `name` must outlive the body (it is not copied).
     void add_first(const char* name, void* value) {
         std::string_view key(name);
-        const std::uint32_t hash = name_hash(key);
+        const std::uint32_t hash = txt_hash(key);
         if (find(key, hash) != nullptr)
             return;
         if ((count_ + 1) * 2 > slots_.size())
@@ -118,10 +114,8 @@ struct BodyIndexes {
     NameTable locals;
     NameTable global_uses;
     NameTable calls;
-    NameTable reported_globals;
-    NameTable reported_procedures;
-    Variable* last_reported_global = nullptr;
-    Variable* last_reported_procedure = nullptr;
+    NameTable reported_globals;     // names given error 3 in this body
+    NameTable reported_procedures;  // names given error 5 in this body
 
     /// Empties every table for the next body.
     void clear() {
@@ -131,15 +125,13 @@ struct BodyIndexes {
         calls.clear();
         reported_globals.clear();
         reported_procedures.clear();
-        last_reported_global = nullptr;
-        last_reported_procedure = nullptr;
     }
 };
 
 // The pass over every body of the program. Per-body state lives here, only
-// while one body is checked: `body_arena` and the lists of names already
-// reported (errors 3 and 5 are given once per body), the VECTOR block flag
-// and the indexes.
+// while one body is checked: the names already reported (errors 3 and 5
+// are given once per body) in `body_arena`, the VECTOR block flag and the
+// indexes.
 struct BodyPass {
     BodyPass(Program& p, PassObserver* o) : program(p), model(p.model), observer(o) {}
     ~BodyPass() { mdl_arena_free(body_arena); }
@@ -148,12 +140,11 @@ struct BodyPass {
 
     Program& program;
     Model& model;
-    PassObserver* observer;                   // told of every call and global use, or null
-    SourceReader* reader = nullptr;           // the file being read
-    Arena* body_arena = nullptr;              // released when the body ends
-    Variable* reported_globals = nullptr;     // names given error 3 in this body
-    Variable* reported_procedures = nullptr;  // names given error 5 in this body
-    bool in_vector_block = false;             // between VECTOR and ENDV
+    PassObserver* observer;          // told of every call and global use, or null
+    SourceReader* reader = nullptr;  // the file being read
+    // Made at the first report of the pass, emptied when each body ends.
+    Arena* body_arena = nullptr;
+    bool in_vector_block = false;  // between VECTOR and ENDV
     BodyIndexes ix;
 
     [[noreturn]] void no_memory() { program.no_memory(); }
@@ -167,21 +158,12 @@ struct BodyPass {
 
     // The file name of the line being read, interned: the position stored with
     // a first call or a first use.
-    InternedName* current_file_name() {
-        if (reader == nullptr)
-            return mdl_intern_name(program, "");
-        return reader->file_name();
-    }
+    InternedName* current_file_name() { return reader->file_name(); }
 
-    std::int32_t current_line() { return reader != nullptr ? reader->line() : 0; }
+    std::int32_t current_line() { return reader->line(); }
 
     void body_start(Procedure* procedure) {
         in_vector_block = false;
-        body_arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
-        if (body_arena == nullptr)
-            no_memory();
-        reported_globals = nullptr;
-        reported_procedures = nullptr;
         ix.clear();
         for (Variable* v = procedure->parameters; v != nullptr; v = v->next) {
             if (v->type != TYPE_DISCARDED)
@@ -213,21 +195,18 @@ struct BodyPass {
                 report(MSG_LOCAL_UNUSED, v->name, procedure->name);
         }
         mdl_release_locals(procedure);
-        mdl_arena_free(body_arena);
-        body_arena = nullptr;
-        reported_globals = nullptr;
-        reported_procedures = nullptr;
+        mdl_arena_reset(body_arena);
         ix.clear();
     }
 
-    // Appends `name` to a list of reported names, carved from `body_arena`
-    // with the position of the report. True when the name is new (the caller
-    // then reports it); false when it was reported before in this body.
-    bool note_reported(Variable*& list, Variable*& last, NameTable& table, std::string_view name,
-                       std::uint32_t hash) {
+    // Notes `name` in a table of reported names, its entry carved from
+    // `body_arena` with the position of the report. True when the name is
+    // new (the caller then reports it); false when it was reported before
+    // in this body.
+    bool note_reported(NameTable& table, std::string_view name, std::uint32_t hash) {
         if (table.find(name, hash) != nullptr)
             return false;
-        if (body_arena == nullptr) {  // checks called outside a body
+        if (body_arena == nullptr) {
             body_arena = mdl_arena_new(program.host, ARENA_BLOCK_SIZE);
             if (body_arena == nullptr)
                 no_memory();
@@ -236,12 +215,6 @@ struct BodyPass {
             mdl_new_variable(program, body_arena, name, 0, current_file_name(), current_line());
         if (entry == nullptr)
             no_memory();
-        entry->next = nullptr;
-        if (last == nullptr || list == nullptr)
-            list = entry;
-        else
-            last->next = entry;
-        last = entry;
         table.add_first(entry->name, entry);
         return true;
     }
@@ -261,7 +234,7 @@ struct BodyPass {
         if (is_memory_name(t))
             return true;
         const std::string_view name(t->text);
-        const std::uint32_t hash = name_hash(name);
+        const std::uint32_t hash = txt_hash(name);
         Variable* found = static_cast<Variable*>(ix.parameters.find(name, hash));
         if (found == nullptr)
             found = static_cast<Variable*>(ix.locals.find(name, hash));
@@ -278,8 +251,7 @@ struct BodyPass {
             only_global = found != nullptr;
         }
         if (found == nullptr) {
-            if (note_reported(reported_globals, ix.last_reported_global, ix.reported_globals, name,
-                              hash))
+            if (note_reported(ix.reported_globals, name, hash))
                 report(MSG_GLOBAL_MISSING, t->text);
             return true;
         }
@@ -409,7 +381,7 @@ struct BodyPass {
     // Records the first call of `callee` in `caller`'s body.
     void record_call(Procedure* caller, Procedure* callee) {
         const std::string_view name(callee->name);
-        if (ix.calls.find(name, name_hash(name)) != nullptr)
+        if (ix.calls.find(name, txt_hash(name)) != nullptr)
             return;
         auto* call = caller->declarations_arena == nullptr
                          ? nullptr
@@ -444,8 +416,7 @@ struct BodyPass {
                         observer->procedure_call(procedure, callee, program.here());
                 } else {
                     const std::string_view name(t->text);
-                    if (note_reported(reported_procedures, ix.last_reported_procedure,
-                                      ix.reported_procedures, name, name_hash(name)))
+                    if (note_reported(ix.reported_procedures, name, txt_hash(name)))
                         report(MSG_PROCEDURE_MISSING, t->text);
                 }
             }

@@ -108,7 +108,6 @@ struct Frame {
 };
 
 struct WalkIndex {
-    bool built = false;
     // Depth of the callees being handled: d + 1 while the callees of a
     // procedure at depth d are walked. Never wraps.
     std::int32_t walk_depth = 0;
@@ -227,15 +226,6 @@ void build_index(WalkIndex& ix, const Model& model) {
         procedure_number(ix, p);
     }
     index_pending(ix);
-    ix.built = true;
-}
-
-// The number of a procedure to walk, taking in one the tables lack (a
-// procedure passed to chk_walk that is not in `procedure_list`).
-std::uint32_t walk_number(WalkIndex& ix, Procedure* procedure) {
-    const std::uint32_t number = procedure_number(ix, procedure);
-    index_pending(ix);
-    return number;
 }
 
 // Pushes a procedure, notes it reached and checks the scope of each global
@@ -292,14 +282,13 @@ void mark_reached(WalkIndex& ix) {
     ix.visited.clear();
 }
 
-// The walk from one procedure until its frame is left again. Each round
-// takes the top frame's next call site: the callee is listed (with -o+) and,
-// unless it is already on the path, entered.
-void walk_from(Program& program, WalkIndex& ix, std::uint32_t number, std::int32_t caller_line,
-               WalkListener* listener) {
+// The walk from a starting procedure until its frame is left again. Each
+// round takes the top frame's next call site: the callee is listed (with
+// -o+, which the listing may switch off on the way) and, unless it is
+// already on the path, entered.
+void walk_from(Program& program, WalkIndex& ix, std::uint32_t number, WalkListener* listener) {
     const std::size_t base = ix.path.size();
-    const bool listing = listener != nullptr && program.settings.calling_structure != 0;
-    enter(program, ix, number, caller_line);
+    enter(program, ix, number, 0);
     while (ix.path.size() > base) {
         Frame& top = ix.path.back();
         if (top.next_callee == top.end_callee) {
@@ -309,11 +298,10 @@ void walk_from(Program& program, WalkIndex& ix, std::uint32_t number, std::int32
         const std::uint32_t k = top.next_callee++;
         const std::uint32_t callee = ix.callees[k];
         const bool recursive = ix.info[callee].on_path != 0;
-        if (listing && program.settings.calling_structure != 0) {
+        if (listener != nullptr && program.settings.calling_structure != 0) {
             const WalkIndex::Name& name = ix.procedure_names[callee];
-            listener->walk_named_callee(ix.procedures[callee],
-                                        std::string_view(name.text, name.length), ix.walk_depth,
-                                        recursive, k + 1 == top.end_callee);
+            listener->walk_callee(ix.procedures[callee], std::string_view(name.text, name.length),
+                                  ix.walk_depth, recursive, k + 1 == top.end_callee);
         }
         if (!recursive)
             enter(program, ix, callee, ix.callee_lines[k]);  // `top` is not used after this
@@ -344,19 +332,9 @@ void chk_walk_all(Program& program, WalkListener* listener) {
             }
             if (listener != nullptr && settings.calling_structure != 0)
                 listener->walk_root(procedure);
-            walk_from(program, ix, walk_number(ix, procedure), 0, listener);
+            // Found by name, it is one of `procedure_list`: numbered already.
+            walk_from(program, ix, procedure_number(ix, procedure), listener);
         }
-    } catch (const std::bad_alloc&) {
-        program.diag.report(MSG_NO_MEMORY, Position{});
-    }
-}
-
-void chk_walk(Program& program, Procedure* procedure, std::int32_t caller_line,
-              WalkListener* listener) {
-    WalkIndex ix;
-    try {
-        build_index(ix, program.model);
-        walk_from(program, ix, walk_number(ix, procedure), caller_line, listener);
     } catch (const std::bad_alloc&) {
         program.diag.report(MSG_NO_MEMORY, Position{});
     }

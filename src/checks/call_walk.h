@@ -29,26 +29,16 @@ class WalkListener {
     /// A call site of the procedure at depth - 1, in call order: the callee
     /// at `depth` (1 or more), `recursive` when it is already on the path
     /// (it is then not entered), `last` for the caller's last call site.
-    virtual void walk_callee(const Procedure* callee, std::int32_t depth, bool recursive,
-                             bool last) = 0;
-    /// The same with the callee's name at hand: the walk keeps the names of
-    /// all procedures together, so a listener that wants only the name need
-    /// not read the callee's record. Calls `walk_callee` unless overridden.
-    virtual void walk_named_callee(const Procedure* callee, std::string_view name,
-                                   std::int32_t depth, bool recursive, bool last) {
-        (void)name;
-        walk_callee(callee, depth, recursive, last);
-    }
+    /// The callee's name comes with it: the walk keeps the names of all
+    /// procedures together, so a listener that wants only the name need not
+    /// read the callee's record.
+    virtual void walk_callee(const Procedure* callee, std::string_view name, std::int32_t depth,
+                             bool recursive, bool last) = 0;
 };
 
 /// The whole phase: each starting procedure in the order given (error 10,
 /// unpositioned, for one that does not exist). `listener` may be null; it
 /// is told of nothing while the settings' calling structure is off.
 void chk_walk_all(Program& program, WalkListener* listener);
-
-/// Walks `procedure`, reached by a call at `caller_line` of its caller (0
-/// for a starting procedure, which begins a new path).
-void chk_walk(Program& program, Procedure* procedure, std::int32_t caller_line,
-              WalkListener* listener = nullptr);
 
 }  // namespace zs

@@ -21,10 +21,11 @@ class TreeRecorder : public WalkListener {
     void walk_root(const Procedure* procedure) override {
         lines.push_back(std::string(procedure->name) + "@0");
     }
-    void walk_callee(const Procedure* callee, std::int32_t depth, bool recursive,
-                     bool last) override {
-        lines.push_back(std::string(callee->name) + "@" + std::to_string(depth) +
-                        (recursive ? "*" : "") + (last ? "." : ""));
+    void walk_callee(const Procedure* callee, std::string_view name, std::int32_t depth,
+                     bool recursive, bool last) override {
+        EXPECT_EQ(name, callee->name);
+        lines.push_back(std::string(name) + "@" + std::to_string(depth) + (recursive ? "*" : "") +
+                        (last ? "." : ""));
     }
     std::vector<std::string> lines;
 };

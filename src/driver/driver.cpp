@@ -186,7 +186,7 @@ void run_phases(Session& session, int argc, const char* const* argv, const LongO
     stop_if_errors(session);
 
     const ReportBaseNames base_names = rpt_base_names(session.settings);
-    rpt_check_targets(program, base_names);
+    outputs.targets_checked(rpt_check_targets(program, base_names, outputs.targets()));
     stop_if_errors(session);
 
     walk(session, base_names);

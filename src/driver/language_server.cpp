@@ -52,7 +52,7 @@ CheckOutcome drv_check(Host& host, const CheckRequest& request) {
     }
     outcome.took_default_starts = extras.took_default_starts;
     outcome.findings = std::move(sink.findings);
-    outcome.xref = collector.data();
+    outcome.xref = collector.take_data();
     return outcome;
 }
 

@@ -32,7 +32,12 @@ constexpr OptionRow OPTIONS[] = {
 };
 
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
 }
 
 // A code text that names a message of the catalog; the error otherwise.

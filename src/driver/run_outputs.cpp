@@ -6,17 +6,16 @@
 
 namespace zs {
 
-// A format into a file: written as it comes, closed at the end; a failed
-// write or close is remembered for the end of the run.
+// A format into a file: written as it comes, closed at the end, where a
+// failed write shows as a failed close.
 class RunOutputs::FileOutput : public TextOutput {
   public:
     explicit FileOutput(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
-    void write(std::string_view bytes) override { ok_ = file_->write(bytes) && ok_; }
-    bool close() { return file_->close() && ok_; }
+    void write(std::string_view bytes) override { file_->write(bytes); }
+    bool close() { return file_->close(); }
 
   private:
     std::unique_ptr<OutputFile> file_;
-    bool ok_ = true;
 };
 
 class RunOutputs::ConsoleOutput : public TextOutput {
@@ -45,7 +44,13 @@ class RunOutputs::Tee : public FindingSink {
 RunOutputs::RunOutputs(Session& session, const LongOptions& options, XrefCollector* collector)
     : session_(session), options_(options), xref_(collector) {}
 
-RunOutputs::~RunOutputs() = default;
+// The session outlives this object: a run that unwinds before `finish`
+// (memory ran out while the findings were written) still reports through
+// the session, so its sink is put back here, never left on a freed one.
+RunOutputs::~RunOutputs() {
+    if (sink_set_)
+        session_.diag.set_sink(previous_sink_);
+}
 
 std::string RunOutputs::start() {
     Session& s = session_;
@@ -68,11 +73,13 @@ std::string RunOutputs::start() {
         } else {
             s.diag.set_sink(format_.get());
         }
+        sink_set_ = true;
     } else if (options_.format != FindingFormat::Text) {
         out_ = std::make_unique<ConsoleOutput>(s.host);
         format_ = fmt_new_sink(options_.format, *out_, s.host.current_folder());
         s.console.set_stream(ConsolePrinter::Stream::Err);
         s.diag.set_sink(format_.get());
+        sink_set_ = true;
     }
     return {};
 }
@@ -84,6 +91,15 @@ PassObserver* RunOutputs::observer() {
 void RunOutputs::after_declarations() {
     if (xref_ != nullptr)
         xref_->take_declarations(session_.program.model, session_.settings);
+}
+
+OtherTargets RunOutputs::targets() const {
+    return {options_.graph_file, options_.xref_file, options_.output_file};
+}
+
+void RunOutputs::targets_checked(bool safe) {
+    targets_checked_ = true;
+    refused_ = !safe;
 }
 
 void RunOutputs::after_walk() {
@@ -102,20 +118,27 @@ void RunOutputs::write_file(const std::string& path, const std::string& text) {
         failures_ += "zelscan: Could not open file '" + path + "'\n";
         return;
     }
-    const bool written = file->write(text);
-    if (!file->close() || !written)
+    file->write(text);  // a failure fails the close
+    if (!file->close())
         failures_ += "zelscan: Could not write file '" + path + "'\n";
 }
 
 int RunOutputs::finish(int status, bool fatal) {
     if (format_ != nullptr)
         format_->finish(fatal);
-    if (!options_.output_file.empty() && out_ != nullptr &&
-        !static_cast<FileOutput*>(out_.get())->close())
-        failures_ += "zelscan: Could not write file '" + options_.output_file + "'\n";
+    if (!options_.output_file.empty() && out_ != nullptr) {
+        // Unclosed, the file is dropped and the one of its name stays.
+        if (!targets_checked_ &&
+            !rpt_targets_read(session_.program, {options_.output_file}).empty())
+            failures_ += "zelscan: Output file '" + options_.output_file + "' is an input file\n";
+        else if (!refused_ && !static_cast<FileOutput*>(out_.get())->close())
+            failures_ += "zelscan: Could not write file '" + options_.output_file + "'\n";
+    }
     // The sinks go with this object; the session must not hand them more.
-    if (format_ != nullptr)
+    if (sink_set_) {
         session_.diag.set_sink(previous_sink_);
+        sink_set_ = false;
+    }
     if (failures_.empty())
         return status;
     session_.host.write_err(failures_);

@@ -10,6 +10,7 @@
 
 #include "driver/long_options.h"
 #include "reports/finding_formats.h"
+#include "reports/report_targets.h"
 #include "reports/xref.h"
 
 namespace zs {
@@ -37,14 +38,20 @@ class RunOutputs {
     /// After the declaration pass, before the clash check discards any
     /// global.
     void after_declarations();
+    /// The files of these outputs, for the check of the report targets.
+    OtherTargets targets() const;
+    /// After that check: when it refused the run (`safe` false) the findings
+    /// file is dropped, never put in place.
+    void targets_checked(bool safe);
     /// After the call-tree walk: writes the graph and the cross-reference
     /// files.
     void after_walk();
 
     /// The end of the run with `status` (`fatal` after a fatal message):
-    /// writes what is written whole and closes the files. Returns the
-    /// status, 2 when an output could not be written (said on standard
-    /// error).
+    /// writes what is written whole and closes the files. A run that ended
+    /// before the check of its targets puts no findings file in place over
+    /// a file it read. Returns the status, 2 when an output could not be
+    /// written or was refused (said on standard error).
     int finish(int status, bool fatal);
 
   private:
@@ -62,6 +69,9 @@ class RunOutputs {
     std::unique_ptr<XrefCollector> own_xref_;
     XrefCollector* xref_ = nullptr;
     FindingSink* previous_sink_ = nullptr;  // the console's, unless a caller set another
+    bool sink_set_ = false;                 // the session's sink is one of this object's
+    bool targets_checked_ = false;
+    bool refused_ = false;  // the findings file would replace an input
     std::string failures_;
 };
 

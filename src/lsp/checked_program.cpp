@@ -77,10 +77,10 @@ const CheckedFile* CheckedProgram::file_named(std::string_view display) const {
 }
 
 std::string CheckedProgram::path_of(std::string_view display) const {
-    if (!display.empty() && display[0] == '/')
+    if (fmt_root_length(display) != 0)
         return std::string(display);
     const std::string folder = fmt_display_path(folder_, "");
-    return folder + (folder == "/" ? "" : "/") + std::string(display);
+    return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + std::string(display);
 }
 
 }  // namespace zs

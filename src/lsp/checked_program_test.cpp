@@ -40,5 +40,12 @@ TEST(CheckedProgram, FilesAreKnownByPathAndByTheNameTheFindingsGive) {
     EXPECT_EQ(program.file_at("/ws/NONE.ZEL"), nullptr);
 }
 
+TEST(CheckedProgram, ADrivePathIsAbsoluteAndADriveRootAFolder) {
+    EXPECT_EQ(CheckedProgram("C:/ws").path_of("C:/inc/X.INC"), "C:/inc/X.INC");
+    EXPECT_EQ(CheckedProgram("C:/ws").path_of("s/P.OLL"), "C:/ws/s/P.OLL");
+    EXPECT_EQ(CheckedProgram("C:/").path_of("P.OLL"), "C:/P.OLL");
+    EXPECT_EQ(CheckedProgram("/").path_of("P.OLL"), "/P.OLL");
+}
+
 }  // namespace
 }  // namespace zs

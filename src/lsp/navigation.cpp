@@ -8,16 +8,11 @@
 #include "base/text.h"
 #include "lsp/zel_line.h"
 #include "model/model.h"
+#include "platform/dos_path.h"
 
 namespace zs {
 
 namespace {
-
-std::string upper(std::string_view text) {
-    std::string u(text);
-    txt_upper(u);
-    return u;
-}
 
 bool first_word_is(std::string_view line, std::string_view word) {
     const std::vector<ZelWord> words = lsp_zel_words(line);
@@ -169,7 +164,7 @@ Target Navigator::target_at(const CheckedFile& file, std::int32_t line, std::siz
         return target;
     const XrefData& x = p_.xref;
     if (word->kind != ZelWordKind::Name) {
-        std::string name = word->kind == ZelWordKind::String ? upper(word->text) : word->text;
+        std::string name = word->kind == ZelWordKind::String ? plat_upper(word->text) : word->text;
         if (name.empty() || name.back() != ':')
             name += ':';
         if (const auto procedure = procedure_named(name)) {
@@ -452,44 +447,27 @@ std::vector<Symbol> Navigator::document_symbols(const CheckedFile& file) const {
 }
 
 std::vector<Symbol> Navigator::workspace_symbols(std::string_view query) const {
-    const std::string wanted = upper(query);
+    const std::string wanted = plat_upper(query);
     std::vector<Symbol> symbols;
     for (std::size_t i = 0; i < p_.xref.procedures.size(); ++i)
         if (places_[i].file != nullptr &&
-            upper(p_.xref.procedures[i].name).find(wanted) != std::string::npos)
+            plat_upper(p_.xref.procedures[i].name).find(wanted) != std::string::npos)
             symbols.push_back(procedure_symbol(i));
     return symbols;
 }
 
-std::vector<CallGroup> Navigator::incoming(std::size_t procedure) const {
+// Each call's spans are the words of the callee's name on its line.
+std::vector<CallGroup> Navigator::calls(std::size_t procedure, bool incoming) const {
     std::vector<CallGroup> groups;
     const XrefData& x = p_.xref;
     for (const XrefCall& c : x.calls) {
-        if (c.extension || c.callee != procedure)
+        if (c.extension || (incoming ? c.callee : c.caller) != procedure)
             continue;
+        const std::size_t other = incoming ? c.caller : c.callee;
         auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&](const CallGroup& g) { return g.procedure == c.caller; });
+                                  [&](const CallGroup& g) { return g.procedure == other; });
         if (group == groups.end())
-            group = groups.insert(groups.end(), CallGroup{c.caller, {}});
-        const CheckedFile* file = p_.file_named(c.file);
-        if (file != nullptr)
-            for (const Span& s :
-                 words_in(file, file->editor_line(c.line), x.procedures[procedure].name, true))
-                add_unique(group->spans, s);
-    }
-    return groups;
-}
-
-std::vector<CallGroup> Navigator::outgoing(std::size_t procedure) const {
-    std::vector<CallGroup> groups;
-    const XrefData& x = p_.xref;
-    for (const XrefCall& c : x.calls) {
-        if (c.extension || c.caller != procedure)
-            continue;
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&](const CallGroup& g) { return g.procedure == c.callee; });
-        if (group == groups.end())
-            group = groups.insert(groups.end(), CallGroup{c.callee, {}});
+            group = groups.insert(groups.end(), CallGroup{other, {}});
         const CheckedFile* file = p_.file_named(c.file);
         if (file != nullptr)
             for (const Span& s :

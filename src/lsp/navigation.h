@@ -104,10 +104,9 @@ class Navigator {
     /// A procedure as a symbol (without children); its file null when the
     /// check read no file of that name.
     Symbol procedure_symbol(std::size_t procedure) const;
-    /// The procedures that call `procedure`, each with its calls.
-    std::vector<CallGroup> incoming(std::size_t procedure) const;
-    /// The procedures `procedure` calls, each with the calls.
-    std::vector<CallGroup> outgoing(std::size_t procedure) const;
+    /// The procedures that call `procedure` (`incoming`), or that it calls,
+    /// each with its calls.
+    std::vector<CallGroup> calls(std::size_t procedure, bool incoming) const;
 
   private:
     struct Place {

@@ -90,10 +90,10 @@ TEST_F(NavigationTest, CallsStringsParametersAndLabels) {
               "```zel\nA:(P%)\n```\n\nProcedure, result float; parameters `P%` integer.\n\n"
               "Declared in `A.ZEL` line 1; called once.\n");
     std::vector<std::string> callers;
-    for (const CallGroup& g : nav.incoming(3))
+    for (const CallGroup& g : nav.calls(3, true))
         callers.push_back(program.xref.procedures[g.procedure].name + " " + shown(g.spans)[0]);
     EXPECT_EQ(callers, Shown{"A: A.ZEL 2:0-2"});
-    EXPECT_EQ(nav.outgoing(0).size(), 2u);
+    EXPECT_EQ(nav.calls(0, false).size(), 2u);
 }
 
 }  // namespace

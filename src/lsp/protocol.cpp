@@ -24,7 +24,7 @@ bool lsp_is_unnecessary(int code) {
 
 std::string Renderer::uri(const std::string& path) const {
     auto it = uris_.find(path);
-    return it != uris_.end() ? it->second : lsp_uri_of_path(path);
+    return it != uris_.end() ? it->second : fmt_uri_of_path(path);
 }
 
 Json Renderer::range(const Span& span) const {

@@ -58,6 +58,11 @@ constexpr int MESSAGE_WARNING = 2;
 
 enum class Trace { Off, Messages, Verbose };
 
+// The trace of a word of the protocol; off for any other.
+Trace trace_of(std::string_view word) {
+    return word == "verbose" ? Trace::Verbose : word == "messages" ? Trace::Messages : Trace::Off;
+}
+
 // One editor document.
 struct Document {
     std::string uri;
@@ -177,16 +182,18 @@ void read_messages(Channel& channel, Inbox& inbox) {
     }
 }
 
+// A root ("/", "C:/") is its own folder.
 std::string folder_of_path(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return path.substr(0, std::max(slash, fmt_root_length(path)));
 }
 
 bool inside(const std::string& path, const std::string& folder) {
-    if (folder == "/")
-        return !path.empty() && path[0] == '/';
+    if (fmt_root_length(folder) == folder.size())
+        return !folder.empty() && path.size() > folder.size() &&
+               path.compare(0, folder.size(), folder) == 0;
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            path[folder.size()] == '/';
 }
@@ -211,9 +218,14 @@ std::unique_ptr<JobResult> run_job(const Job& job, const ServerOptions& options)
         result->project.tell = true;
         return result;
     }
-    auto overlay = std::make_unique<OverlayHost>(*disk);
-    for (const auto& [path, text] : job.buffers)
-        overlay->put(path, text);
+    // The editor's texts over the files on disk, afresh for each run.
+    auto new_overlay = [&] {
+        auto overlay = std::make_unique<OverlayHost>(*disk);
+        for (const auto& [path, text] : job.buffers)
+            overlay->put(path, text);
+        return overlay;
+    };
+    std::unique_ptr<OverlayHost> overlay = new_overlay();
     result->project = job.single.empty()
                           ? lsp_find_project(*overlay)
                           : lsp_single_file_project(job.single.substr(job.single.rfind('/') + 1));
@@ -228,9 +240,7 @@ std::unique_ptr<JobResult> run_job(const Job& job, const ServerOptions& options)
     if (outcome.took_default_starts) {
         std::vector<std::string> uncalled = lsp_uncalled_procedures(outcome.xref);
         if (outcome.walked && uncalled != request.default_starts) {
-            overlay = std::make_unique<OverlayHost>(*disk);
-            for (const auto& [path, text] : job.buffers)
-                overlay->put(path, text);
+            overlay = new_overlay();
             request.default_starts = uncalled;
             outcome = options.checker(*overlay, request);
             ++runs;
@@ -325,7 +335,7 @@ struct ProgramState {
     std::string key;
     std::string folder;
     std::string single;
-    std::uint64_t generation = 1;  // counts the changes of what it reads
+    std::uint64_t generation = 1;  // of its last change, from the server's one count
     std::uint64_t checked = 0;     // the generation of the result in force
     bool scheduled = false;
     bool running = false;
@@ -416,6 +426,9 @@ class Server {
     std::map<std::string, ProgramState> programs_;
     std::deque<Waiting> waiting_;
     bool worker_busy_ = false;
+    // One count for every program, so that a program dropped and made again
+    // never takes the result of a check of the one before.
+    std::uint64_t changes_ = 1;  // above every program's first generation
     std::unique_ptr<Worker> worker_;
 };
 
@@ -629,10 +642,7 @@ void Server::notification(const std::string& method, const Json& params) {
                 add_folder(normal_path(*path));
         update_loose();
     } else if (method == "$/setTrace") {
-        const std::string value = params.at("value");
-        trace_ = value == "verbose"    ? Trace::Verbose
-                 : value == "messages" ? Trace::Messages
-                                       : Trace::Off;
+        trace_ = trace_of(params.at("value").get<std::string>());
     } else if (method == "$/cancelRequest") {
         const Json& id = params.at("id");
         for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
@@ -678,10 +688,8 @@ void Server::initialize(const Json& id, const Json& params) {
     if (const Json* h = child(child(text, "documentSymbol"), "hierarchicalDocumentSymbolSupport"))
         hierarchical_symbols_ = h->is_boolean() && h->get<bool>();
     const Json* trace = child(&params, "trace");
-    trace_ = trace == nullptr       ? Trace::Off
-             : *trace == "verbose"  ? Trace::Verbose
-             : *trace == "messages" ? Trace::Messages
-                                    : Trace::Off;
+    trace_ =
+        trace != nullptr && trace->is_string() ? trace_of(trace->get<std::string>()) : Trace::Off;
     auto folder_of_uri = [this](const Json* uri) {
         if (uri != nullptr && uri->is_string())
             if (auto path = lsp_path_of_uri(uri->get<std::string>()))
@@ -830,7 +838,7 @@ void Server::hurry(const std::string& path) {
 // A change: what a check under way finds is stale, and the program is
 // checked again once its edits pause (or at once).
 void Server::schedule(ProgramState& program, bool now) {
-    ++program.generation;
+    program.generation = ++changes_;
     program.due =
         Clock::now() + (now ? Clock::duration::zero()
                             : std::chrono::duration_cast<Clock::duration>(options_.debounce));
@@ -1154,7 +1162,7 @@ Json Server::call_hierarchy(const std::string& method, const Json& params) {
         return list;
     const bool incoming = method == "callHierarchy/incomingCalls";
     const Renderer r = renderer();
-    for (const CallGroup& g : incoming ? nav.incoming(*procedure) : nav.outgoing(*procedure)) {
+    for (const CallGroup& g : nav.calls(*procedure, incoming)) {
         const Symbol s = nav.procedure_symbol(g.procedure);
         if (s.file == nullptr)
             continue;

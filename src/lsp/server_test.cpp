@@ -285,6 +285,20 @@ TEST_F(ServerTest, DiagnosticsFollowTheEditorsTextForEveryFileOfTheProgram) {
     EXPECT_EQ(lsp.finish(), 0);
 }
 
+TEST_F(ServerTest, AFolderAtTheRootOfADriveHoldsItsFiles) {
+    fake.folder = "C:/";
+    LspSession lsp(options);
+    lsp.initialize("file:///C:/");
+    lsp.open("file:///C:/MAIN.ZEL", "MAIN:\r\nERR\r\n", 1);
+    Json main = lsp.diagnostics("file:///C:/MAIN.ZEL");
+    for (int i = 0; i < 2 && main.value("diagnostics", Json::array()).empty(); ++i)
+        main = lsp.diagnostics("file:///C:/MAIN.ZEL");  // the check of the files on disk came first
+    ASSERT_EQ(main["diagnostics"].size(), 1u);
+    EXPECT_EQ(args, std::vector<std::string>{"P.OLL"})
+        << "the folder's program, not the file alone";
+    EXPECT_EQ(lsp.finish(), 0);
+}
+
 TEST_F(ServerTest, ANewerEditDropsTheResultOfTheCheckUnderWay) {
     gate.close();
     LspSession lsp(options);
@@ -303,6 +317,27 @@ TEST_F(ServerTest, ANewerEditDropsTheResultOfTheCheckUnderWay) {
     EXPECT_EQ(checks.load(), 2) << "the check under way and one for all the edits after it";
     for (const Json& m : lsp.channel().rest())
         EXPECT_NE(m.value("method", ""), "textDocument/publishDiagnostics") << m.dump();
+}
+
+// A file outside every folder, closed while its check runs and opened again
+// with other text: the check of the program that went is not the new one's.
+TEST_F(ServerTest, TheCheckOfADroppedProgramIsNotTakenForItsSuccessors) {
+    const char* const loose_uri = "file:///else/X.ZEL";
+    fake.add_file("/else/P.OLL", "X.ZEL\r\n");
+    gate.close();
+    LspSession lsp(options);
+    lsp.initialize("");
+    lsp.open(loose_uri, "X:\nERR\n", 1);
+    ASSERT_TRUE(gate.reached()) << "the check of the first text waits at the gate";
+    lsp.notify("textDocument/didClose", {{"textDocument", {{"uri", loose_uri}}}});
+    lsp.open(loose_uri, "X:\nFIXED\n", 2);
+    lsp.response(lsp.request_async("workspace/symbol", {{"query", ""}}));
+    gate.open();
+    const Json x = lsp.diagnostics(loose_uri);
+    EXPECT_EQ(x["version"], 2);
+    EXPECT_EQ(x["diagnostics"], Json::array()) << "the first diagnostics are of the new text";
+    EXPECT_EQ(lsp.finish(), 0);
+    EXPECT_EQ(checks.load(), 2);
 }
 
 TEST_F(ServerTest, ARequestWaitsForTheCheckOfItsDocumentAndMayBeCancelled) {

@@ -55,24 +55,4 @@ std::optional<std::string> lsp_path_of_uri(std::string_view uri) {
     return path;
 }
 
-std::string lsp_uri_of_path(std::string_view path) {
-    constexpr const char* HEX = "0123456789ABCDEF";
-    std::string uri = "file://";
-    if (has_drive(path))
-        uri += '/';
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const char c = path[i];
-        const auto byte = static_cast<unsigned char>(c);
-        if (is_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' ||
-            (i == 1 && has_drive(path))) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += HEX[byte >> 4];
-            uri += HEX[byte & 0xF];
-        }
-    }
-    return uri;
-}
-
 }  // namespace zs

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "reports/finding_formats.h"
+
 namespace zs {
 namespace {
 
@@ -18,10 +20,10 @@ TEST(Uri, NamesAbsolutePathsBothWays) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lsp_path_of_uri(c.uri).value_or("<none>"), c.path) << c.uri;
-        EXPECT_EQ(lsp_path_of_uri(lsp_uri_of_path(c.path)).value_or("<none>"), c.path);
+        EXPECT_EQ(lsp_path_of_uri(fmt_uri_of_path(c.path)).value_or("<none>"), c.path);
     }
-    EXPECT_EQ(lsp_uri_of_path("/my src/a#b.zel"), "file:///my%20src/a%23b.zel");
-    EXPECT_EQ(lsp_uri_of_path("C:/SRC"), "file:///C:/SRC");
+    EXPECT_EQ(fmt_uri_of_path("/my src/a#b.zel"), "file:///my%20src/a%23b.zel");
+    EXPECT_EQ(fmt_uri_of_path("C:/SRC"), "file:///C:/SRC");
     EXPECT_EQ(lsp_path_of_uri("FILE://localhost/x?q#f").value_or("<none>"), "/x");
     EXPECT_EQ(lsp_path_of_uri("file:///c%3A/x").value_or("<none>"), "c:/x");
 }

@@ -39,6 +39,12 @@ bool starts_with(const char* argument, const char* name) {
     return std::strncmp(argument, name, std::strlen(name)) == 0;
 }
 
+// The two table searches (below); each gives CMD_NOT_MATCHED when no row
+// matches.
+int cmd_apply_switch(const char* argument, const FlagSpec* switches, MessageSink& sink);
+int cmd_apply_text(const char* argument, const TextFlagSpec* texts, bool positional,
+                   MessageSink& sink);
+
 int parse_argument(const char* argument, std::string_view prefixes, const FlagSpec* switches,
                    const TextFlagSpec* texts, MessageSink& sink) {
     if (*argument == '\0')
@@ -147,6 +153,8 @@ int cmd_parse_env(Host& host, const char* variable, std::string_view prefixes,
     });
 }
 
+namespace {
+
 // The first row whose name begins the argument is the match; types 1 to 3
 // allow no further characters and type 4 one ("+" or "-").
 int cmd_apply_switch(const char* argument, const FlagSpec* switches, MessageSink& sink) {
@@ -226,27 +234,25 @@ int cmd_apply_text(const char* argument, const TextFlagSpec* texts, bool positio
                                  : cmd_report(sink, CMD_TEXT_TOO_LONG, row->name);
     if (*text == '\0')
         return cmd_report(sink, CMD_NO_TEXT, argument);
-    try {
-        if (row->max_count > 0) {
-            if (row->list->size() >= static_cast<std::size_t>(row->max_count))
-                return is_positional_row ? cmd_report(sink, CMD_TOO_MANY_ARGUMENTS)
-                                         : cmd_report(sink, CMD_TOO_MANY_FLAGS,
-                                                      static_cast<int>(row->max_count), row->name);
-            row->list->emplace_back(text);
-        } else if (row->max_count == TEXT_REPLACE) {
-            *row->single = text;
-        } else if (row->max_count == TEXT_ONCE) {
-            if (!row->single->empty())
-                return is_positional_row ? cmd_report(sink, CMD_ARGUMENT_GIVEN)
-                                         : cmd_report(sink, CMD_FLAG_GIVEN, row->name);
-            *row->single = text;
-        } else {
-            return cmd_report(sink, CMD_BAD_FLAG_TYPE, row->name);
-        }
-    } catch (const std::bad_alloc&) {
-        return cmd_report(sink, CMD_NO_MEMORY);
+    if (row->max_count > 0) {
+        if (row->list->size() >= static_cast<std::size_t>(row->max_count))
+            return is_positional_row ? cmd_report(sink, CMD_TOO_MANY_ARGUMENTS)
+                                     : cmd_report(sink, CMD_TOO_MANY_FLAGS,
+                                                  static_cast<int>(row->max_count), row->name);
+        row->list->emplace_back(text);
+    } else if (row->max_count == TEXT_REPLACE) {
+        *row->single = text;
+    } else if (row->max_count == TEXT_ONCE) {
+        if (!row->single->empty())
+            return is_positional_row ? cmd_report(sink, CMD_ARGUMENT_GIVEN)
+                                     : cmd_report(sink, CMD_FLAG_GIVEN, row->name);
+        *row->single = text;
+    } else {
+        return cmd_report(sink, CMD_BAD_FLAG_TYPE, row->name);
     }
     return CMD_OK;
 }
+
+}  // namespace
 
 }  // namespace zs

@@ -91,9 +91,4 @@ int cmd_parse_string(std::string_view text, std::string_view prefixes, const Fla
 /// sink unpositioned, and returns the code.
 int cmd_report(MessageSink& sink, int code, ...);
 
-/// The two table searches; each gives CMD_NOT_MATCHED when no row matches.
-int cmd_apply_switch(const char* argument, const FlagSpec* switches, MessageSink& sink);
-int cmd_apply_text(const char* argument, const TextFlagSpec* texts, bool positional,
-                   MessageSink& sink);
-
 }  // namespace zs

@@ -5,13 +5,11 @@
 
 #include "base/text.h"
 #include "platform/host.h"
+#include "platform/text_mode.h"
 
 namespace zs {
 
 namespace {
-
-// Lines are read in pieces of this size until their end.
-constexpr std::size_t PIECE_SIZE = 512;
 
 std::string_view trimmed(std::string_view line) {
     std::size_t start = 0, end = line.size();
@@ -28,25 +26,19 @@ std::optional<std::vector<std::string>> cmd_read_response_file(Host& host, std::
     std::unique_ptr<InputFile> file = host.open_read(path);
     if (file == nullptr)
         return std::nullopt;
+    const std::shared_ptr<const std::string> text = plat_read_whole(*file);
+    if (!file->close() || text == nullptr)
+        return std::nullopt;
     std::vector<std::string> words;
-    std::string line;
-    char piece[PIECE_SIZE];
-    std::size_t length = 0;
-    bool more = true;
-    while (more) {
-        more = file->read_measured_line(piece, sizeof piece, length);
-        if (more)
-            line.append(piece, length);
-        if (more && (line.empty() || line.back() != '\n'))
-            continue;
-        const std::string_view word = trimmed(line);
+    const std::string_view all(*text);
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = all.find('\n', start);
+        end = end == std::string_view::npos ? all.size() : end + 1;
+        const std::string_view word = trimmed(all.substr(start, end - start));
         if (!word.empty() && word[0] != '#')
             words.emplace_back(word);
-        line.clear();
+        start = end;
     }
-    const bool read = !file->failed();
-    if (!file->close() || !read)
-        return std::nullopt;
     return words;
 }
 

@@ -40,6 +40,9 @@ TEST(ResponseFile, AFileThatCannotBeReadGivesNone) {
     fake.add_file("BAD.ARGS", "-rMAIN\n");
     fake.fail_read.insert("BAD.ARGS");
     EXPECT_FALSE(cmd_read_response_file(fake, "BAD.ARGS"));
+    fake.add_file("SHUT.ARGS", "-rMAIN\n");
+    fake.fail_close.insert("SHUT.ARGS");
+    EXPECT_FALSE(cmd_read_response_file(fake, "SHUT.ARGS")) << "a failed close";
 }
 
 }  // namespace

@@ -187,7 +187,13 @@ std::optional<std::string> DosResolver::resolve(std::string_view dos_path) {
         return std::nullopt;
     if (exists_(*exact))
         return exact;
+    return resolve_inexact(dos_path);
+}
+
+std::optional<std::string> DosResolver::resolve_inexact(std::string_view dos_path) {
     DosPath p = plat_dos_split(dos_path);
+    if (p.parts.empty())
+        return std::nullopt;
     return walk(p, p.parts.size());
 }
 

@@ -70,6 +70,9 @@ class DosResolver {
 
     /// The host path of an existing entry, or none.
     std::optional<std::string> resolve(std::string_view dos_path);
+    /// As `resolve`, for a caller that has found the exact spelling missing
+    /// already: straight to the walk of the cached listings.
+    std::optional<std::string> resolve_inexact(std::string_view dos_path);
     /// The host path of the path's exact spelling (its components joined as
     /// given), which `resolve` tries before any other; none for a path of no
     /// components. Whether it exists is not asked.

@@ -55,8 +55,13 @@ TEST(DosResolver, ListsADirectoryOnceForManyLookups) {
         disk.insert("src/p" + std::to_string(i) + ".zel");
     disk.insert("src");
     int listings = 0;
+    int stats = 0;
     DosResolver r(
-        '/', [&](const std::string& p) { return disk.count(p) != 0; },
+        '/',
+        [&](const std::string& p) {
+            ++stats;
+            return disk.count(p) != 0;
+        },
         [&](const std::string& dir) -> std::optional<std::vector<std::string>> {
             ++listings;
             std::vector<std::string> names;
@@ -71,6 +76,12 @@ TEST(DosResolver, ListsADirectoryOnceForManyLookups) {
         ASSERT_EQ(*found, "src/p" + std::to_string(i) + ".zel");
     }
     EXPECT_EQ(listings, 2);  // the current directory and src
+    // A caller that has found the exact spelling missing asks nothing more.
+    const int asked = stats;
+    EXPECT_EQ(r.resolve_inexact("SRC\\P7.ZEL").value_or(""), "src/p7.zel");
+    EXPECT_FALSE(r.resolve_inexact("SRC\\NONE.ZEL"));
+    EXPECT_FALSE(r.resolve_inexact("C:\\"));
+    EXPECT_EQ(stats, asked);
 
     // A file created behind the cache is seen once its directory is
     // invalidated, as the hosts do when they create a file.

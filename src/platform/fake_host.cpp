@@ -66,7 +66,9 @@ class FakeOutputFile : public OutputFile {
         FakeHost::Node& node = owner_.nodes_[key_];
         node.directory = false;
         node.bytes = std::move(bytes_);
-        owner_.resolver_->invalidate(owner_.resolver_->parent_of(key_));
+        owner_.resolver_->refresh(key_);
+        if (!variant_.empty())
+            owner_.resolver_->refresh(variant_);
         return true;
     }
 
@@ -323,7 +325,7 @@ bool FakeHost::delete_file(std::string_view path) {
     if (it == nodes_.end() || it->second.directory || (it->second.attributes & ATTR_READ_ONLY) != 0)
         return false;
     nodes_.erase(it);
-    resolver_->invalidate(resolver_->parent_of(*key));
+    resolver_->refresh(*key);
     return true;
 }
 
@@ -404,7 +406,7 @@ std::unique_ptr<OutputFile> FakeHost::open_append(std::string_view path) {
         return nullptr;
     if (it == nodes_.end()) {
         nodes_[target];
-        resolver_->invalidate(resolver_->parent_of(target));
+        resolver_->refresh(target);
     }
     return std::make_unique<FakeAppendFile>(*this, target);
 }

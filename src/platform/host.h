@@ -53,14 +53,17 @@ class InputFile {
   public:
     virtual ~InputFile() = default;
     /// Reads as `fgets` does: at most size - 1 bytes up to and including the
-    /// next '\n', then a NUL. Returns false at the end of the file (nothing
-    /// read) or after a read error (see `failed`).
-    virtual bool read_line(char* buffer, std::size_t size) = 0;
-    /// As `read_line`, also giving in `length` the bytes read, a NUL byte
-    /// of the file counted like any other, so that a reader can see the
-    /// whole line (and need not measure it). The default, over `read_line`
-    /// alone, measures the C string and so stops at a NUL.
-    virtual bool read_measured_line(char* buffer, std::size_t size, std::size_t& length);
+    /// next '\n', then a NUL, and gives in `length` the bytes read, a NUL
+    /// byte of the file counted like any other, so that a reader can see the
+    /// whole line (and need not measure it). Returns false, with `length` 0,
+    /// at the end of the file (nothing read) or after a read error (see
+    /// `failed`).
+    virtual bool read_measured_line(char* buffer, std::size_t size, std::size_t& length) = 0;
+    /// The same, for a reader that wants only the C string.
+    bool read_line(char* buffer, std::size_t size) {
+        std::size_t length = 0;
+        return read_measured_line(buffer, size, length);
+    }
     /// True once a read has failed (as `ferror`).
     virtual bool failed() const = 0;
     /// The whole text (text mode applied) where the file holds it in memory

@@ -4,7 +4,8 @@
 // real host is `WindowsHost`, whose file system has one name for all the
 // letter cases of a name and whose paths keep their drive: the few rows
 // that cannot mean the same there say why, and that host skips them, each
-// skip shown in the output.
+// skip shown in the output. Beside the table, what both real hosts keep of
+// the files they read.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "platform/fake_host.h"
 #include "platform/native_host.h"
+#include "platform/text_cache.h"
 #include "scratch_dir.h"
 
 #ifdef _WIN32
@@ -273,6 +275,53 @@ TEST(HostContract, RealHostInScratchDirectory) {
     NativeHost h(scratch.root.string());
     run_all(
         h, [&](const char* path) { return scratch.bytes(path).value_or("<none>"); }, ON_WINDOWS);
+}
+
+std::string first_line(Host& h, const char* path) {
+    auto f = h.open_read(path);
+    if (!f)
+        return "<none>";
+    char buffer[64];
+    return f->read_line(buffer, sizeof buffer) ? buffer : "";
+}
+
+// The real host reads a small file from disk once and keeps its text (a
+// header every source includes) under every spelling of its path, until the
+// program itself writes or deletes it; a text too large to keep is read
+// afresh at each open.
+TEST(NativeHost, KeepsTheTextsOfSmallFilesRead) {
+    ScratchDir s("zs_native_");
+    ASSERT_FALSE(s.root.empty());
+    s.put("main.zel", "first\r\n");
+    const std::string large(TextCache::TEXT_MAX, 'x');
+    s.put("big.zel", "old\n" + large);
+    NativeHost h(s.root.string());
+    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "first\n");
+    EXPECT_EQ(first_line(h, "BIG.ZEL"), "old\n");
+    // Changed behind the host's back: the second pass sees the first text,
+    // also under other spellings of the same file, but a large file anew.
+    s.put("main.zel", "changed\n");
+    s.put("big.zel", "new\n" + large);
+    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "first\n");
+    EXPECT_EQ(first_line(h, "main.zel"), "first\n");
+    EXPECT_EQ(first_line(h, "Main.Zel"), "first\n");
+    EXPECT_EQ(first_line(h, "BIG.ZEL"), "new\n");
+    fs::remove(s.root / "main.zel");
+    EXPECT_TRUE(h.file_exists("MAIN.ZEL")) << "the cached text still counts";
+
+    // The program's own write drops the cached text.
+    auto out = h.open_write("MAIN.ZEL");
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->write("rewritten\n"));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(first_line(h, "main.zel"), "rewritten\n");
+    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "rewritten\n") << "under every name it was opened by";
+
+    // And the program's own delete makes it missing under every name.
+    EXPECT_TRUE(h.delete_file("Main.Zel"));
+    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "<none>");
+    EXPECT_EQ(first_line(h, "main.zel"), "<none>");
+    EXPECT_FALSE(h.file_exists("MAIN.ZEL"));
 }
 
 TEST(HostContract, FakeHost) {

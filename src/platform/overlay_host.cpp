@@ -9,23 +9,11 @@ namespace zs {
 
 namespace {
 
-// Pieces of this size are read until a file's whole text is in.
-constexpr std::size_t READ_PIECE = 65536;
-
 std::string joined(const std::vector<std::string>& parts) {
     std::string path;
     for (const std::string& part : parts)
         path += "/" + part;
     return path.empty() ? "/" : path;
-}
-
-// The whole (decoded) text of a file; false after a read error.
-bool read_whole(InputFile& file, std::string& text) {
-    std::string piece(READ_PIECE, '\0');
-    std::size_t length = 0;
-    while (file.read_measured_line(piece.data(), piece.size(), length))
-        text.append(piece.data(), length);
-    return !file.failed();
 }
 
 class DroppedFile : public OutputFile {
@@ -138,23 +126,16 @@ std::unique_ptr<InputFile> OverlayHost::open_read(std::string_view path) {
             file->close();
             return serve(host_path, known->second);
         }
-        std::shared_ptr<const std::string> shared = file->shared_text();
-        std::string text;
-        const bool read = shared != nullptr || read_whole(*file, text);
+        std::shared_ptr<const std::string> text = plat_read_whole(*file);
+        const bool read = text != nullptr;
         const bool closed = file->close();
-        if (read && closed && shared != nullptr)
-            return serve(host_path, std::move(shared));
-        if (shared != nullptr)
-            text = *shared;
-        if (!read || !closed) {
-            // Failed as the disk failed: nothing is kept of it.
-            auto failed = std::make_unique<TextInputFile>(
-                std::make_shared<const std::string>(read ? std::move(text) : std::string()), !read,
-                !closed);
-            failed->set_host_path(host_path);
-            return failed;
-        }
-        return serve(host_path, std::make_shared<const std::string>(std::move(text)));
+        if (read && closed)
+            return serve(host_path, std::move(text));
+        // Failed as the disk failed: nothing is kept of it.
+        auto failed = std::make_unique<TextInputFile>(
+            read ? std::move(text) : std::make_shared<const std::string>(), !read, !closed);
+        failed->set_host_path(host_path);
+        return failed;
     }
     const std::vector<std::string> parts = parts_of(path);
     const auto* found = match(parts);

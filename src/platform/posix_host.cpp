@@ -14,20 +14,13 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/native_io.h"
 #include "platform/text_mode.h"
 #include "platform/wildcard.h"
 
 namespace zs {
 
 namespace {
-
-// Console buffers are written out once they hold this much.
-constexpr std::size_t CONSOLE_BUFFER_LIMIT = 16384;
-// Texts kept for opening again: none larger than this, and this much in all.
-constexpr std::size_t CACHED_TEXT_MAX = 64 * 1024;
-constexpr std::size_t CACHED_TEXTS_MAX = 1024 * 1024;
-// Output files are written to disk in pieces of this size.
-constexpr std::size_t FILE_BUFFER_LIMIT = 65536;
 
 // Writes all bytes, retrying after signals and short writes.
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -109,7 +102,7 @@ std::string folder_of(const std::string& path) {
 
 // A file being written under a temporary name, renamed over its target
 // when closed; dropped when destroyed unclosed.
-class PosixOutputFile : public OutputFile {
+class PosixOutputFile : public StagedOutputFile {
   public:
     struct Place {
         std::string resolved;        // the host path it is known by
@@ -126,23 +119,17 @@ class PosixOutputFile : public OutputFile {
             ::unlink(place_.temporary.c_str());
         }
     }
-    bool write(std::string_view bytes) override {
-        if (fd_ < 0 || failed_)
-            return false;
-        buffer_ += bytes;
-        if (buffer_.size() >= FILE_BUFFER_LIMIT)
-            drain();
-        return !failed_;
+
+  private:
+    bool raw_write(std::string_view bytes) override {
+        return write_all(fd_, bytes.data(), bytes.size());
     }
-    bool close() override {
-        if (fd_ < 0)
-            return false;
-        drain();
+    bool commit(bool written) override {
         // The bits of the file replaced; a file of another owner may refuse
         // them, which leaves the bits a new file gets.
-        if (!failed_ && place_.mode)
+        if (written && place_.mode)
             (void)::fchmod(fd_, *place_.mode);
-        bool ok = !failed_;
+        bool ok = written;
         if (::close(fd_) != 0)
             ok = false;
         fd_ = -1;
@@ -160,46 +147,31 @@ class PosixOutputFile : public OutputFile {
         return true;
     }
 
-  private:
-    void drain() {
-        if (!failed_ && !write_all(fd_, buffer_.data(), buffer_.size()))
-            failed_ = true;
-        buffer_.clear();
-    }
-
     PosixHost& owner_;
     Place place_;
     int fd_;
-    std::string buffer_;
-    bool failed_ = false;
 };
 
 // A file appended to: each write goes straight to the file.
-class PosixAppendFile : public OutputFile {
+class PosixAppendFile : public DirectOutputFile {
   public:
     explicit PosixAppendFile(int fd) : fd_(fd) {}
     ~PosixAppendFile() override {
         if (fd_ >= 0)
             ::close(fd_);
     }
-    bool write(std::string_view bytes) override {
-        if (fd_ < 0 || failed_)
-            return false;
-        if (!write_all(fd_, bytes.data(), bytes.size()))
-            failed_ = true;
-        return !failed_;
+
+  private:
+    bool raw_write(std::string_view bytes) override {
+        return write_all(fd_, bytes.data(), bytes.size());
     }
-    bool close() override {
-        if (fd_ < 0)
-            return false;
-        const bool ok = ::close(fd_) == 0 && !failed_;
+    bool raw_close() override {
+        const bool ok = ::close(fd_) == 0;
         fd_ = -1;
         return ok;
     }
 
-  private:
     int fd_;
-    bool failed_ = false;
 };
 
 // A standard descriptor closed at start is held by /dev/null (see
@@ -221,6 +193,9 @@ void hold_standard_descriptors() {
 
 PosixHost::PosixHost(std::string root)
     : root_(std::move(root)),
+      console_([this](ConsoleStream stream, std::string_view bytes) {
+          return write_all(stream_of(stream).fd, bytes.data(), bytes.size());
+      }),
       resolver_(
           '/',
           [this](const std::string& path) {
@@ -245,7 +220,7 @@ PosixHost::PosixHost(std::string root)
 }
 
 PosixHost::~PosixHost() {
-    flush();
+    console_.flush();
 }
 
 std::string PosixHost::on_disk(const std::string& resolved) const {
@@ -257,94 +232,44 @@ std::string PosixHost::on_disk(const std::string& resolved) const {
 }
 
 void PosixHost::forget(const std::string& resolved) {
-    drop_text(resolved);
+    texts_.drop(resolved);
     identities_.erase(resolved);
     resolved_by_name_.clear();
     resolver_.refresh(resolved);
 }
 
-std::shared_ptr<const std::string> PosixHost::cached_text(const std::string& resolved) {
-    auto found = texts_.find(resolved);
-    if (found == texts_.end())
-        return nullptr;
-    recent_.splice(recent_.begin(), recent_, found->second.place);
-    return found->second.text;
-}
-
-// The texts opened longest ago go first once the room is used up.
-void PosixHost::cache_text(const std::string& resolved, std::shared_ptr<const std::string> text) {
-    if (text->size() > CACHED_TEXT_MAX)
-        return;
-    drop_text(resolved);
-    recent_.push_front(resolved);
-    cached_bytes_ += text->size();
-    texts_.emplace(resolved, Cached{std::move(text), recent_.begin()});
-    while (cached_bytes_ > CACHED_TEXTS_MAX && !recent_.empty())
-        drop_text(recent_.back());
-}
-
-void PosixHost::drop_text(const std::string& resolved) {
-    auto found = texts_.find(resolved);
-    if (found == texts_.end())
-        return;
-    cached_bytes_ -= found->second.text->size();
-    recent_.erase(found->second.place);
-    texts_.erase(found);
-}
-
-// After a failed write the stream's bytes are dropped: they cannot reach
-// the console, and the run is told by `flush_console`.
-void PosixHost::flush_stream(Stream& s) {
-    if (!s.buffer.empty()) {
-        if (!s.failed && !write_all(s.fd, s.buffer.data(), s.buffer.size()))
-            s.failed = true;
-        s.buffer.clear();
-    }
-}
-
-void PosixHost::flush() {
-    flush_stream(out_);
-    flush_stream(err_);
-}
-
 bool PosixHost::flush_console() {
-    flush();
-    return !out_.failed;
+    console_.flush();
+    return !console_.failed(ConsoleStream::Out);
 }
 
-bool PosixHost::stream_is_terminal(Stream& s) {
+bool PosixHost::is_terminal(ConsoleStream stream) {
+    Stream& s = stream_of(stream);
     if (s.terminal < 0)
         s.terminal = ::isatty(s.fd) ? 1 : 0;
     return s.terminal != 0;
 }
 
-bool PosixHost::is_terminal(ConsoleStream stream) {
-    return stream_is_terminal(stream == ConsoleStream::Out ? out_ : err_);
-}
-
 // Whether a stream shows code page 437 as UTF-8 is decided on its first
 // write, when the environment is final. A terminal gets its lines at once.
-void PosixHost::write_stream(Stream& s, Stream& other, std::string_view bytes) {
-    flush_stream(other);
+void PosixHost::write_stream(ConsoleStream stream, std::string_view bytes) {
+    Stream& s = stream_of(stream);
     if (s.utf8 < 0)
-        s.utf8 = stream_is_terminal(s) &&
+        s.utf8 = is_terminal(stream) &&
                  plat_locale_is_utf8(env_or_null("LC_ALL"), env_or_null("LC_CTYPE"),
                                      env_or_null("LANG"));
     if (s.utf8)
-        s.buffer += plat_cp437_to_utf8(bytes);
+        console_.write(stream, plat_cp437_to_utf8(bytes), true);
     else
-        s.buffer += bytes;
-    if (s.buffer.size() >= CONSOLE_BUFFER_LIMIT ||
-        (s.utf8 && bytes.find('\n') != std::string_view::npos))
-        flush_stream(s);
+        console_.write(stream, bytes, false);
 }
 
 void PosixHost::write_out(std::string_view bytes) {
-    write_stream(out_, err_, bytes);
+    write_stream(ConsoleStream::Out, bytes);
 }
 
 void PosixHost::write_err(std::string_view bytes) {
-    write_stream(err_, out_, bytes);
+    write_stream(ConsoleStream::Err, bytes);
 }
 
 std::optional<std::string> PosixHost::get_env(std::string_view name) {
@@ -359,7 +284,7 @@ std::optional<std::string> PosixHost::get_env(std::string_view name) {
 // given, without asking the disk; any other open reads and decodes the file.
 // The exact spelling is tried by opening it, which tests its existence as
 // resolving would have with a stat of its own; only when that fails is the
-// path resolved. Only a regular file opens: a directory cannot be opened
+// path resolved, by the walk alone. Only a regular file opens: a directory cannot be opened
 // as a file, as on DOS, and a device or a pipe is no text file (a pipe
 // could keep the open waiting, a device feed it without end). A read error
 // gives a file whose first read fails, so the caller reports it as a read
@@ -373,7 +298,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
         file->set_host_path(resolved);
         return file;
     };
-    if (auto text = cached_text(*exact))
+    if (auto text = texts_.find(*exact))
         return opened(std::move(text), *exact);
     std::string name(path);
     std::string resolved = *exact;
@@ -382,17 +307,17 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     auto known = resolved_by_name_.find(name);
     if (known != resolved_by_name_.end()) {
         resolved = known->second;
-        if (auto text = cached_text(resolved))
+        if (auto text = texts_.find(resolved))
             return opened(std::move(text), resolved);
     } else {
         fd = open_regular(on_disk(resolved), st);
         if (fd < 0) {
-            std::optional<std::string> found = resolver_.resolve(path);
+            std::optional<std::string> found = resolver_.resolve_inexact(path);
             if (!found)
                 return nullptr;
             resolved = std::move(*found);
             resolved_by_name_[name] = resolved;
-            if (auto text = cached_text(resolved))
+            if (auto text = texts_.find(resolved))
                 return opened(std::move(text), resolved);
         }
     }
@@ -411,7 +336,7 @@ std::unique_ptr<InputFile> PosixHost::open_read(std::string_view path) {
     }
     plat_text_decode_in_place(bytes);
     auto text = std::make_shared<const std::string>(std::move(bytes));
-    cache_text(resolved, text);
+    texts_.keep(resolved, text);
     identities_[resolved] = identity_of(st);
     return opened(std::move(text), resolved);
 }
@@ -460,7 +385,7 @@ bool PosixHost::file_exists(std::string_view path) {
     auto resolved = resolver_.resolve(path);
     if (!resolved)
         return false;
-    if (texts_.count(*resolved))
+    if (texts_.contains(*resolved))
         return true;
     struct stat st;
     int fd = open_regular(on_disk(*resolved), st);

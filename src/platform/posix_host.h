@@ -2,10 +2,8 @@
 //
 // Files: DOS paths are resolved by `DosResolver` (dos_path.h) against the
 // file system. A file is read from disk whole and its decoded text kept in
-// memory, keyed by resolved path, while room allows: the texts of small
-// files opened last (a header that every source includes), up to a
-// megabyte, so a text opened again costs no disk read while the sources
-// themselves, each read once, do not stay; writing or deleting a path drops
+// memory, keyed by resolved path, while room allows (text_cache.h);
+// writing or deleting a path drops
 // its cached text, and creating or deleting a file brings the cached listing
 // of its directory up to date.
 //
@@ -35,13 +33,14 @@
 // is a failed write rather than the end of the process.
 #pragma once
 
-#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "platform/dos_path.h"
 #include "platform/host.h"
+#include "platform/native_io.h"
+#include "platform/text_cache.h"
 
 namespace zs {
 
@@ -55,9 +54,6 @@ class PosixHost : public Host {
     ~PosixHost() override;
     PosixHost(const PosixHost&) = delete;
     PosixHost& operator=(const PosixHost&) = delete;
-
-    /// Writes out both console buffers.
-    void flush();
 
     void write_out(std::string_view bytes) override;
     void write_err(std::string_view bytes) override;
@@ -90,40 +86,28 @@ class PosixHost : public Host {
   private:
     struct Stream {
         int fd;
-        std::string buffer;
         int utf8 = -1;      // -1: not decided yet; 0 also for a protocol
         int terminal = -1;  // likewise
-        bool failed = false;
     };
 
-    void write_stream(Stream& s, Stream& other, std::string_view bytes);
-    void flush_stream(Stream& s);
-    bool stream_is_terminal(Stream& s);
+    Stream& stream_of(ConsoleStream stream) { return stream == ConsoleStream::Out ? out_ : err_; }
+    void write_stream(ConsoleStream stream, std::string_view bytes);
 
     std::string root_;
     // Numbers the temporary files of this host's writes.
     unsigned long temporaries_ = 0;
-    Stream out_{1, {}};
-    Stream err_{2, {}};
+    Stream out_{1};
+    Stream err_{2};
+    ConsoleBuffers console_;
     DosResolver resolver_;
-    // Cached texts by resolved path, the one opened last first in `recent_`.
-    struct Cached {
-        std::shared_ptr<const std::string> text;
-        std::list<std::string>::iterator place;
-    };
-    std::unordered_map<std::string, Cached> texts_;
-    std::list<std::string> recent_;
-    std::size_t cached_bytes_ = 0;
+    // Cached texts by resolved path.
+    TextCache texts_;
     // Resolved paths under the paths as the program gave them, for paths spelt otherwise than on
     // disk: a file opened again (every source includes a shared header) is found without
     // resolving its path on disk once more. Emptied whenever anything is written or deleted.
     std::unordered_map<std::string, std::string> resolved_by_name_;
     // The identity of each file read, by resolved path, from its open.
     std::unordered_map<std::string, std::string> identities_;
-
-    std::shared_ptr<const std::string> cached_text(const std::string& resolved);
-    void cache_text(const std::string& resolved, std::shared_ptr<const std::string> text);
-    void drop_text(const std::string& resolved);
 };
 
 }  // namespace zs

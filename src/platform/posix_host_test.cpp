@@ -1,7 +1,7 @@
-// What the real host does beyond the shared file table: each file is read
-// from disk once per run, the console streams interleave as written, files
-// are replaced only whole and only where they may be, nothing but regular
-// files is read, and a failed console is noticed. What must not touch the
+// What the real host does beyond the shared file table: the console streams
+// interleave as written, files are replaced only whole and only where they
+// may be, nothing but regular files is read, and a failed console is
+// noticed. What must not touch the
 // test process (a file size limit, closed descriptors, a user without
 // privileges) runs in a child process.
 #include "platform/posix_host.h"
@@ -22,40 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace zs {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "zs_posix_XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            root = pattern;
-    }
-    ~Scratch() {
-        if (!root.empty())
-            fs::remove_all(root);
-    }
-    void put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(root / name, std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& name) const {
-        std::ifstream in(root / name, std::ios::binary);
-        if (!in)
-            return "<none>";
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // The names in a folder, sorted (temporary files included).
-    std::vector<std::string> names(const std::string& folder = "") const {
-        std::vector<std::string> found;
-        for (const auto& e : fs::directory_iterator(root / folder))
-            found.push_back(e.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-    fs::path root;
-};
 
 using Names = std::vector<std::string>;
 
@@ -63,7 +35,7 @@ using Names = std::vector<std::string>;
 // the tests run as root (so that permissions hold), and gives the checks
 // that failed there, one per line; empty when all held. A child that does
 // not end by itself within 10 seconds (an open that waits) is killed.
-std::string in_child(const Scratch& s, const std::function<void(std::string&)>& body,
+std::string in_child(const ScratchDir& s, const std::function<void(std::string&)>& body,
                      bool unprivileged = false) {
     constexpr uid_t NOBODY = 65534;
     if (unprivileged && ::geteuid() == 0) {
@@ -120,35 +92,9 @@ std::string first_line(Host& h, const char* path) {
     return f->read_line(buffer, sizeof buffer) ? buffer : "";
 }
 
-TEST(PosixHost, ReadsEachFileFromDiskOnce) {
-    Scratch s;
-    ASSERT_FALSE(s.root.empty());
-    s.put("main.zel", "first\r\n");
-    PosixHost h(s.root.string());
-    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "first\n");
-    // Changed behind the host's back: the second pass sees the first text.
-    s.put("main.zel", "changed\n");
-    EXPECT_EQ(first_line(h, "main.zel"), "first\n");
-    fs::remove(s.root / "main.zel");
-    EXPECT_TRUE(h.file_exists("MAIN.ZEL")) << "the cached text still counts";
-
-    // The program's own write drops the cached text.
-    auto out = h.open_write("MAIN.ZEL");
-    ASSERT_TRUE(out);
-    EXPECT_TRUE(out->write("rewritten\n"));
-    EXPECT_TRUE(out->close());
-    EXPECT_EQ(first_line(h, "main.zel"), "rewritten\n");
-    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "rewritten\n") << "under every name it was opened by";
-
-    // And the program's own delete makes it missing under every name.
-    EXPECT_TRUE(h.delete_file("Main.Zel"));
-    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "<none>");
-    EXPECT_EQ(first_line(h, "main.zel"), "<none>");
-}
-
 // Captures what the host writes to descriptors 1 and 2, sent to one file.
 std::string console_of(void (*body)(PosixHost&)) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     std::string path = (s.root / "console").string();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::fflush(stdout);
@@ -192,7 +138,7 @@ TEST(PosixHost, AllocatesAndReleases) {
 }
 
 TEST(PosixHost, ReplacesAFileOnlyWhenCompleteKeepingItsModeAndLinks) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     s.put("prog.pop", "old");
     fs::permissions(s.root / "prog.pop", fs::perms(0640));
@@ -222,7 +168,7 @@ TEST(PosixHost, ReplacesAFileOnlyWhenCompleteKeepingItsModeAndLinks) {
 }
 
 TEST(PosixHost, AFailedWriteLeavesTheOldFileAndNoHalfFile) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     s.put("PROG.POP", "old");
     const std::string problems = in_child(s, [&](std::string& problems) {
@@ -243,7 +189,7 @@ TEST(PosixHost, AFailedWriteLeavesTheOldFileAndNoHalfFile) {
 }
 
 TEST(PosixHost, ReadsWritesAndDeletesOnlyRegularFiles) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     ASSERT_EQ(::mkfifo((s.root / "PIPE.ZEL").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", s.root / "ZERO.ZEL");
@@ -269,7 +215,7 @@ TEST(PosixHost, ReadsWritesAndDeletesOnlyRegularFiles) {
 // program gives matches it exactly or only in another letter case; nor is a
 // file in a folder where no file may be created (its temporary could not be).
 TEST(PosixHost, PermissionsHoldInEveryLetterCase) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     s.put("prog.pop", "old");
     s.put("LOCKED.POP", "old");
@@ -301,7 +247,7 @@ TEST(PosixHost, PermissionsHoldInEveryLetterCase) {
 }
 
 TEST(PosixHost, TellsFilesApartHoweverTheirPathsAreSpelt) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     fs::create_directories(s.root / "sub");
     s.put("sub/a.zel", "a");
@@ -324,7 +270,7 @@ TEST(PosixHost, TellsFilesApartHoweverTheirPathsAreSpelt) {
 }
 
 TEST(PosixHost, NoticesAFailedStandardOutput) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     const std::string problems = in_child(s, [&](std::string& problems) {
         const int full = ::open("/dev/full", O_WRONLY);
@@ -344,7 +290,7 @@ TEST(PosixHost, NoticesAFailedStandardOutput) {
 // opens does not take its number and receive the console; writing to it
 // still fails.
 TEST(PosixHost, HoldsClosedStandardDescriptors) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     const std::string problems = in_child(s, [&](std::string& problems) {
         ::close(1);
@@ -368,7 +314,7 @@ TEST(PosixHost, HoldsClosedStandardDescriptors) {
 // and its protocol on standard input and output, where a reader that is
 // gone fails the write instead of ending the process.
 TEST(PosixHost, AppendsALogAndMakesFreshHostsOfAFolder) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     fs::create_directory(s.root / "ws");
     s.put("ws/main.zel", "first\n");
@@ -392,7 +338,7 @@ TEST(PosixHost, AppendsALogAndMakesFreshHostsOfAFolder) {
 }
 
 TEST(PosixHost, CarriesAProtocolOnStandardInputAndOutput) {
-    Scratch s;
+    ScratchDir s("zs_posix_");
     ASSERT_FALSE(s.root.empty());
     const std::string problems = in_child(s, [&](std::string& problems) {
         int in[2], out[2];

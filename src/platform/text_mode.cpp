@@ -49,14 +49,23 @@ bool plat_read_piece(std::string_view text, std::size_t& pos, char* buffer, std:
     return true;
 }
 
+std::shared_ptr<const std::string> plat_read_whole(InputFile& file) {
+    if (std::shared_ptr<const std::string> shared = file.shared_text())
+        return shared;
+    constexpr std::size_t PIECE = 65536;
+    std::string text;
+    std::string piece(PIECE, '\0');
+    std::size_t length = 0;
+    while (file.read_measured_line(piece.data(), piece.size(), length))
+        text.append(piece.data(), length);
+    if (file.failed())
+        return nullptr;
+    return std::make_shared<const std::string>(std::move(text));
+}
+
 TextInputFile::TextInputFile(std::shared_ptr<const std::string> text, bool fail_read,
                              bool fail_close)
     : text_(std::move(text)), fail_read_(fail_read), fail_close_(fail_close) {}
-
-bool TextInputFile::read_line(char* buffer, std::size_t size) {
-    std::size_t length = 0;
-    return read_measured_line(buffer, size, length);
-}
 
 bool TextInputFile::read_measured_line(char* buffer, std::size_t size, std::size_t& length) {
     length = 0;

@@ -28,6 +28,10 @@ void plat_text_decode_in_place(std::string& text);
 bool plat_read_piece(std::string_view text, std::size_t& pos, char* buffer, std::size_t size,
                      std::size_t* length = nullptr);
 
+/// The whole text of a file not read from yet: the text it shares where it
+/// holds one, else every line read to its end; null after a read error.
+std::shared_ptr<const std::string> plat_read_whole(InputFile& file);
+
 /// An input file over decoded text held in memory. The text is shared, so a
 /// host can hand the same cached text to every open of a file.
 class TextInputFile : public InputFile {
@@ -36,7 +40,6 @@ class TextInputFile : public InputFile {
     /// `fail_close`: closing reports failure.
     explicit TextInputFile(std::shared_ptr<const std::string> text, bool fail_read = false,
                            bool fail_close = false);
-    bool read_line(char* buffer, std::size_t size) override;
     bool read_measured_line(char* buffer, std::size_t size, std::size_t& length) override;
     bool failed() const override { return failed_; }
     /// The text, unless its first read is to fail.

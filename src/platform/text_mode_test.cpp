@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,25 +62,28 @@ TEST(TextInputFile, MeasuredLinesCountEveryByte) {
         EXPECT_EQ(length, 0u);
         EXPECT_EQ(lengths, c.lengths) << testing::PrintToString(c.text);
     }
+}
 
-    // A file that only knows read_line is measured by the default.
-    struct OneLine : InputFile {
-        bool read_line(char* buffer, std::size_t) override {
-            if (done)
-                return false;
-            done = true;
-            std::strcpy(buffer, "XYZ\n");
-            return true;
-        }
-        bool failed() const override { return false; }
-        bool close() override { return true; }
-        bool done = false;
-    } one;
-    char buffer[8];
-    std::size_t length = 0;
-    EXPECT_TRUE(one.read_measured_line(buffer, sizeof buffer, length));
-    EXPECT_EQ(length, 4u);
-    EXPECT_FALSE(one.read_measured_line(buffer, sizeof buffer, length));
+// A file's whole text: shared without a copy where the file holds it, read
+// through every line (a NUL and a line longer than a piece among them)
+// where it does not, and none after a read error.
+TEST(TextInputFile, ReadsAWholeText) {
+    auto text = std::make_shared<const std::string>("A\0B\n"s + std::string(70000, 'x') + "\nend");
+    TextInputFile shared(text);
+    EXPECT_EQ(plat_read_whole(shared), text);
+
+    struct Unshared : TextInputFile {
+        using TextInputFile::TextInputFile;
+        std::shared_ptr<const std::string> shared_text() const override { return nullptr; }
+    };
+    Unshared unshared(text);
+    auto read = plat_read_whole(unshared);
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read, text);
+    EXPECT_EQ(*read, *text);
+
+    Unshared failing(text, true);
+    EXPECT_EQ(plat_read_whole(failing), nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
+#include "platform/native_io.h"
 #include "platform/text_mode.h"
 #include "platform/wildcard.h"
 
@@ -25,10 +26,6 @@ namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16 units");
 
-// Console buffers are written out once they hold this much.
-constexpr std::size_t CONSOLE_BUFFER_LIMIT = 16384;
-// Output files are written to disk in pieces of this size.
-constexpr std::size_t FILE_BUFFER_LIMIT = 65536;
 // A console is given at most this many units a call: older consoles refuse
 // a write much larger.
 constexpr std::size_t CONSOLE_WRITE_UNITS = 8192;
@@ -220,7 +217,7 @@ bool read_all(HANDLE h, std::string& bytes, const BY_HANDLE_FILE_INFORMATION& in
 
 // A file being written under a temporary name, moved over its target when
 // closed; dropped when destroyed unclosed.
-class WindowsOutputFile : public OutputFile {
+class WindowsOutputFile : public StagedOutputFile {
   public:
     struct Place {
         std::wstring target;     // where it is moved to, with the formed name
@@ -235,19 +232,13 @@ class WindowsOutputFile : public OutputFile {
             DeleteFileW(place_.temporary.c_str());
         }
     }
-    bool write(std::string_view bytes) override {
-        if (h_ == INVALID_HANDLE_VALUE || failed_)
-            return false;
-        buffer_ += bytes;
-        if (buffer_.size() >= FILE_BUFFER_LIMIT)
-            drain();
-        return !failed_;
+
+  private:
+    bool raw_write(std::string_view bytes) override {
+        return write_all(h_, bytes.data(), bytes.size());
     }
-    bool close() override {
-        if (h_ == INVALID_HANDLE_VALUE)
-            return false;
-        drain();
-        bool ok = !failed_;
+    bool commit(bool written) override {
+        bool ok = written;
         if (!CloseHandle(h_))
             ok = false;
         h_ = INVALID_HANDLE_VALUE;
@@ -257,13 +248,6 @@ class WindowsOutputFile : public OutputFile {
         }
         owner_.forget_texts();
         return true;
-    }
-
-  private:
-    void drain() {
-        if (!failed_ && !write_all(h_, buffer_.data(), buffer_.size()))
-            failed_ = true;
-        buffer_.clear();
     }
     // A file replaced in place keeps its old spelling on some file systems
     // (Wine's among them), so a file of the name in another letter case is
@@ -287,8 +271,6 @@ class WindowsOutputFile : public OutputFile {
     WindowsHost& owner_;
     Place place_;
     HANDLE h_;
-    std::string buffer_;
-    bool failed_ = false;
 };
 
 // True if a standard handle is open: a handle never given, or one closed
@@ -322,14 +304,21 @@ HANDLE standard_handle(DWORD which) {
 
 }  // namespace
 
-WindowsHost::WindowsHost(std::string root) : root_(std::move(root)) {
+WindowsHost::WindowsHost(std::string root)
+    : root_(std::move(root)), console_([this](ConsoleStream stream, std::string_view bytes) {
+          Stream& s = stream_of(stream);
+          if (s.handle == nullptr)
+              return false;
+          return is_terminal(stream) ? write_console(s.handle, bytes)
+                                     : write_all(s.handle, bytes.data(), bytes.size());
+      }) {
     hold_standard_handles();
     out_.handle = standard_handle(STD_OUTPUT_HANDLE);
     err_.handle = standard_handle(STD_ERROR_HANDLE);
 }
 
 WindowsHost::~WindowsHost() {
-    flush();
+    console_.flush();
 }
 
 std::wstring WindowsHost::on_disk(std::string_view path) const {
@@ -392,36 +381,18 @@ std::string WindowsHost::host_path_of(std::string_view path) {
 
 void WindowsHost::forget_texts() {
     texts_.clear();
-    keys_by_name_.clear();
-}
-
-// After a failed write the stream's bytes are dropped: they cannot reach
-// the console, and the run is told by `flush_console`.
-void WindowsHost::flush_stream(Stream& s) {
-    if (s.buffer.empty())
-        return;
-    if (!s.failed) {
-        bool written = false;
-        if (s.handle != nullptr)
-            written = stream_is_console(s) ? write_console(s.handle, s.buffer)
-                                           : write_all(s.handle, s.buffer.data(), s.buffer.size());
-        s.failed = !written;
-    }
-    s.buffer.clear();
-}
-
-void WindowsHost::flush() {
-    flush_stream(out_);
-    flush_stream(err_);
+    known_by_name_.clear();
+    identities_.clear();
 }
 
 bool WindowsHost::flush_console() {
-    flush();
-    return !out_.failed;
+    console_.flush();
+    return !console_.failed(ConsoleStream::Out);
 }
 
 // Whether a stream is a console is decided once, on its first use.
-bool WindowsHost::stream_is_console(Stream& s) {
+bool WindowsHost::is_terminal(ConsoleStream stream) {
+    Stream& s = stream_of(stream);
     if (s.console < 0) {
         DWORD mode = 0;
         s.console = s.handle != nullptr && GetConsoleMode(s.handle, &mode) ? 1 : 0;
@@ -429,25 +400,13 @@ bool WindowsHost::stream_is_console(Stream& s) {
     return s.console != 0;
 }
 
-bool WindowsHost::is_terminal(ConsoleStream stream) {
-    return stream_is_console(stream == ConsoleStream::Out ? out_ : err_);
-}
-
 // A console gets its lines at once.
-void WindowsHost::write_stream(Stream& s, Stream& other, std::string_view bytes) {
-    flush_stream(other);
-    s.buffer += bytes;
-    if (s.buffer.size() >= CONSOLE_BUFFER_LIMIT ||
-        (stream_is_console(s) && bytes.find('\n') != std::string_view::npos))
-        flush_stream(s);
-}
-
 void WindowsHost::write_out(std::string_view bytes) {
-    write_stream(out_, err_, bytes);
+    console_.write(ConsoleStream::Out, bytes, is_terminal(ConsoleStream::Out));
 }
 
 void WindowsHost::write_err(std::string_view bytes) {
-    write_stream(err_, out_, bytes);
+    console_.write(ConsoleStream::Err, bytes, is_terminal(ConsoleStream::Err));
 }
 
 std::optional<std::string> WindowsHost::get_env(std::string_view name) {
@@ -461,45 +420,44 @@ std::optional<std::string> WindowsHost::get_env(std::string_view name) {
     return narrow(value.c_str());
 }
 
-std::unique_ptr<InputFile> WindowsHost::opened(const Text& t) const {
-    auto file = std::make_unique<TextInputFile>(t.text);
-    file->set_host_path(t.host_path);
-    return file;
-}
-
 // A path opened before under the same spelling takes its cached text
 // without asking the disk. Otherwise the file is opened, and a text cached
 // under its host path (the same file spelt otherwise) is taken; only a file
-// not read yet is read, and its identity is kept from its open. A read
-// error gives a file whose first read fails, so the caller reports it as a
-// read error rather than as a missing file.
+// whose text is not kept is read, and its identity is kept from its open. A
+// read error gives a file whose first read fails, so the caller reports it
+// as a read error rather than as a missing file.
 std::unique_ptr<InputFile> WindowsHost::open_read(std::string_view path) {
+    auto opened = [](std::shared_ptr<const std::string> text, std::string host_path,
+                     bool fail_read = false) {
+        auto file = std::make_unique<TextInputFile>(std::move(text), fail_read);
+        file->set_host_path(std::move(host_path));
+        return file;
+    };
     std::string name(path);
-    auto known = keys_by_name_.find(name);
-    if (known != keys_by_name_.end())
-        return opened(texts_.at(known->second));
+    auto known = known_by_name_.find(name);
+    if (known != known_by_name_.end())
+        if (auto text = texts_.find(known->second.key))
+            return opened(std::move(text), known->second.host_path);
     BY_HANDLE_FILE_INFORMATION info;
     Handle h(open_disk_file(on_disk(path), info));
     if (!h.valid())
         return nullptr;
-    std::string host_path = host_path_of(path);
+    // A path opened before keeps its host spelling: only its text is gone.
+    std::string host_path =
+        known != known_by_name_.end() ? known->second.host_path : host_path_of(path);
     std::string key = plat_upper(host_path);
-    auto cached = texts_.find(key);
-    if (cached == texts_.end()) {
+    auto text = texts_.find(key);
+    if (!text) {
         std::string bytes;
-        if (!read_all(h.get(), bytes, info)) {
-            auto file =
-                std::make_unique<TextInputFile>(std::make_shared<const std::string>(), true);
-            file->set_host_path(host_path);
-            return file;
-        }
+        if (!read_all(h.get(), bytes, info))
+            return opened(std::make_shared<const std::string>(), std::move(host_path), true);
         plat_text_decode_in_place(bytes);
-        Text t{std::move(host_path), std::make_shared<const std::string>(std::move(bytes)),
-               identity_of(info)};
-        cached = texts_.emplace(key, std::move(t)).first;
+        text = std::make_shared<const std::string>(std::move(bytes));
+        texts_.keep(key, text);
+        identities_[key] = identity_of(info);
     }
-    keys_by_name_.emplace(std::move(name), std::move(key));
-    return opened(cached->second);
+    known_by_name_[name] = Known{host_path, key};
+    return opened(std::move(text), std::move(host_path));
 }
 
 // The file replaced must be a regular file without the read-only
@@ -548,7 +506,8 @@ std::unique_ptr<OutputFile> WindowsHost::open_write(std::string_view path) {
 }
 
 bool WindowsHost::file_exists(std::string_view path) {
-    if (keys_by_name_.count(std::string(path)))
+    if (auto known = known_by_name_.find(std::string(path));
+        known != known_by_name_.end() && texts_.contains(known->second.key))
         return true;
     BY_HANDLE_FILE_INFORMATION info;
     return Handle(open_disk_file(on_disk(path), info)).valid();
@@ -577,8 +536,8 @@ std::vector<std::string> WindowsHost::write_targets(std::string_view path) {
 // A file read is known from its open, so the check of a run's reports
 // against thousands of sources costs no further call.
 std::string WindowsHost::file_identity(std::string_view host_path) {
-    if (auto known = texts_.find(plat_upper(host_path)); known != texts_.end())
-        return known->second.identity;
+    if (auto known = identities_.find(plat_upper(host_path)); known != identities_.end())
+        return known->second;
     BY_HANDLE_FILE_INFORMATION info;
     if (examine(on_disk(host_path), info) != Found::File)
         return std::string();
@@ -661,29 +620,25 @@ std::string WindowsHost::current_folder() {
 namespace {
 
 // A log: each write reaches the file at once, at its end.
-class WindowsAppendFile : public OutputFile {
+class WindowsAppendFile : public DirectOutputFile {
   public:
     explicit WindowsAppendFile(HANDLE h) : h_(h) {}
     ~WindowsAppendFile() override {
         if (h_ != INVALID_HANDLE_VALUE)
             CloseHandle(h_);
     }
-    bool write(std::string_view bytes) override {
-        if (failed_ || h_ == INVALID_HANDLE_VALUE || !write_all(h_, bytes.data(), bytes.size()))
-            failed_ = true;
-        return !failed_;
+
+  private:
+    bool raw_write(std::string_view bytes) override {
+        return write_all(h_, bytes.data(), bytes.size());
     }
-    bool close() override {
-        if (h_ == INVALID_HANDLE_VALUE)
-            return false;
-        const bool ok = CloseHandle(h_) != 0 && !failed_;
+    bool raw_close() override {
+        const bool ok = CloseHandle(h_) != 0;
         h_ = INVALID_HANDLE_VALUE;
         return ok;
     }
 
-  private:
     HANDLE h_;
-    bool failed_ = false;
 };
 
 }  // namespace
@@ -703,7 +658,7 @@ std::size_t WindowsHost::read_in(char* buffer, std::size_t size) {
 
 // The protocol's bytes go out as they are, never as console characters.
 void WindowsHost::use_console_for_protocol() {
-    flush_stream(out_);
+    console_.flush(ConsoleStream::Out);
     out_.console = 0;
 }
 

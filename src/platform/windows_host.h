@@ -7,10 +7,10 @@
 // list written on DOS) is read as code page 437. Names coming back (the
 // directory search, the host paths of opened files) are UTF-8.
 //
-// Files: as on POSIX, each file is read from disk once per run and its
-// decoded text kept in memory, found again by the path as the program gave
-// it or, for another spelling, by the file's host path; the program's own
-// writing or deleting of a file drops every cached text. Only regular disk
+// Files: as on POSIX, a file is read from disk whole and its decoded text
+// kept in memory while room allows (text_cache.h), found again by the path
+// as the program gave it or, for another spelling, by the file's host path;
+// the program's own writing or deleting of a file drops every cached text. Only regular disk
 // files are read, replaced or deleted: a device name (NUL, CON, AUX) or a
 // directory is none, and a file with the read-only attribute is neither
 // replaced nor deleted. A file is known apart from every other by its
@@ -42,6 +42,8 @@
 #include <unordered_map>
 
 #include "platform/host.h"
+#include "platform/native_io.h"
+#include "platform/text_cache.h"
 
 namespace zs {
 
@@ -56,9 +58,6 @@ class WindowsHost : public Host {
     ~WindowsHost() override;
     WindowsHost(const WindowsHost&) = delete;
     WindowsHost& operator=(const WindowsHost&) = delete;
-
-    /// Writes out both console buffers.
-    void flush();
 
     void write_out(std::string_view bytes) override;
     void write_err(std::string_view bytes) override;
@@ -87,32 +86,31 @@ class WindowsHost : public Host {
   private:
     struct Stream {
         void* handle = nullptr;  // the Win32 handle; null when there is none
-        std::string buffer;
-        int console = -1;  // -1: not decided yet
-        bool failed = false;
+        int console = -1;        // -1: not decided yet
     };
-    struct Text {
+    // A path as the program gave it, once opened: the file's host path and
+    // its folded form, the key of its text and identity.
+    struct Known {
         std::string host_path;
-        std::shared_ptr<const std::string> text;
-        std::string identity;
+        std::string key;
     };
 
-    void write_stream(Stream& s, Stream& other, std::string_view bytes);
-    void flush_stream(Stream& s);
-    bool stream_is_console(Stream& s);
+    Stream& stream_of(ConsoleStream stream) { return stream == ConsoleStream::Out ? out_ : err_; }
     std::wstring on_disk(std::string_view path) const;
     std::string host_path_of(std::string_view path);
-    std::unique_ptr<InputFile> opened(const Text& t) const;
 
     std::string root_;
     // Numbers the temporary files of this host's writes.
     unsigned long temporaries_ = 0;
     Stream out_;
     Stream err_;
-    // Decoded texts (with the identity of their files) by folded host path, and the key of each
-    // path as the program gave it, so that opening it again asks nothing of the disk.
-    std::unordered_map<std::string, Text> texts_;
-    std::unordered_map<std::string, std::string> keys_by_name_;
+    ConsoleBuffers console_;
+    // Decoded texts by folded host path, and each path as the program gave it, so that opening it
+    // again asks nothing of the disk while its text is kept.
+    TextCache texts_;
+    std::unordered_map<std::string, Known> known_by_name_;
+    // The identity of each file read, by folded host path, from its open.
+    std::unordered_map<std::string, std::string> identities_;
     // The host spelling of each directory part of an opened path, as given.
     std::unordered_map<std::string, std::string> spelled_;
 };

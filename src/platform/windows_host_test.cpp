@@ -1,11 +1,10 @@
-// What the Windows host does beyond the shared file table: each file is read
-// from disk once per run, paths keep their drive, names beyond ASCII pass
-// both ways, the file system's attributes reach the directory search, only
-// regular disk files are read, replaced or deleted, files are replaced only
-// whole and only where they may be, files are told apart however their
-// paths are spelt, standard handles that are not open are held, a failed
-// console is noticed, and the console gets code page 437 as characters
-// while a file gets the bytes.
+// What the Windows host does beyond the shared file table: paths keep their
+// drive, names beyond ASCII pass both ways, the file system's attributes
+// reach the directory search, only regular disk files are read, replaced or
+// deleted, files are replaced only whole and only where they may be, files
+// are told apart however their paths are spelt, standard handles that are
+// not open are held, a failed console is noticed, and the console gets code
+// page 437 as characters while a file gets the bytes.
 #include "platform/windows_host.h"
 
 #include <gtest/gtest.h>
@@ -72,33 +71,6 @@ std::string found(Host& h, const std::string& pattern) {
     for (const DirEntry& e : h.find_files(pattern))
         r += (r.empty() ? "" : ",") + e.name + ":" + std::to_string(e.attributes);
     return r;
-}
-
-TEST(WindowsHost, ReadsEachFileFromDiskOnce) {
-    ScratchDir s("zs_windows_");
-    ASSERT_FALSE(s.root.empty());
-    s.put("main.zel", "first\r\n");
-    WindowsHost h(s.root.string());
-    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "first\n");
-    // Changed behind the host's back: the second pass sees the first text,
-    // also under another spelling of the same file.
-    s.put("main.zel", "changed\n");
-    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "first\n");
-    EXPECT_EQ(first_line(h, "Main.Zel"), "first\n");
-
-    // The program's own write drops the cached text.
-    auto out = h.open_write("MAIN.ZEL");
-    ASSERT_TRUE(out);
-    EXPECT_TRUE(out->write("rewritten\n"));
-    EXPECT_TRUE(out->close());
-    EXPECT_EQ(first_line(h, "main.zel"), "rewritten\n");
-    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "rewritten\n") << "under every name it was opened by";
-
-    // And the program's own delete makes it missing under every name.
-    EXPECT_TRUE(h.delete_file("Main.Zel"));
-    EXPECT_EQ(first_line(h, "MAIN.ZEL"), "<none>");
-    EXPECT_EQ(first_line(h, "main.zel"), "<none>");
-    EXPECT_FALSE(h.file_exists("MAIN.ZEL"));
 }
 
 // C:\...\SUB\ALPHA.ZEL is that file: the drive stays, and the host path

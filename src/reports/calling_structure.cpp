@@ -75,15 +75,12 @@ std::string Listing::page_name(int page) const {
 
 void Listing::flush_page(Page& page) {
     if (page.file != nullptr && !page.buffer.empty()) {
-        if (!page.failed && !page.file->write(page.buffer))
-            page.failed = true;
+        page.file->write(page.buffer);  // a failure fails the close
         page.buffer.clear();
     }
 }
 
 void Listing::append_to_page(Page& page, std::string_view bytes) {
-    if (page.failed)
-        return;
     page.buffer.append(bytes);
     if (page.buffer.size() >= PAGE_FLUSH_SIZE)
         flush_page(page);
@@ -100,7 +97,6 @@ bool Listing::open_page(int page) {
         return false;
     }
     target.buffer.clear();
-    target.failed = false;
     target.buffer.reserve(PAGE_FLUSH_SIZE + LISTING_LINE_SIZE);
     const std::string newlines(PAGE_FLUSH_SIZE, '\n');
     for (std::uint64_t left = line_count_; left > 0;) {
@@ -133,22 +129,17 @@ void Listing::reset(const std::string& base_name) {
         Page& target = pages_[static_cast<std::size_t>(page)];
         target.file.reset();
         target.buffer.clear();
-        target.failed = false;
         host_.delete_file(page_name(page));
     }
 }
 
 void Listing::walk_root(const Procedure* procedure) {
-    line(procedure, 0, false);
+    line(procedure->name, 0, false);
     levels_[0] = BRANCH_FIRST;
 }
 
-void Listing::walk_callee(const Procedure* callee, std::int32_t depth, bool recursive, bool last) {
-    walk_named_callee(callee, callee->name, depth, recursive, last);
-}
-
-void Listing::walk_named_callee(const Procedure*, std::string_view name, std::int32_t depth,
-                                bool recursive, bool last) {
+void Listing::walk_callee(const Procedure*, std::string_view name, std::int32_t depth,
+                          bool recursive, bool last) {
     if (std::uint8_t* caller = level_state(depth - 1); last && caller != nullptr) {
         if (*caller != BRANCH_NONE)
             *caller = *caller == BRANCH_FIRST ? BRANCH_ONLY : BRANCH_LAST;
@@ -164,10 +155,6 @@ void Listing::walk_named_callee(const Procedure*, std::string_view name, std::in
 // ONLY -> NONE). At most 77 blocks; a line that has all 77 carries no name.
 // Then writes it across the pages; an open failure ends the listing for
 // the run without counting the line.
-void Listing::line(const Procedure* procedure, std::int32_t depth, bool recursive) {
-    line(std::string_view(procedure->name), depth, recursive);
-}
-
 void Listing::line(std::string_view name, std::int32_t depth, bool recursive) {
     if (!settings_.calling_structure)
         return;
@@ -239,7 +226,7 @@ void Listing::close() {
         if (page.file == nullptr)
             continue;
         flush_page(page);
-        const bool written = page.file->close() && !page.failed;
+        const bool written = page.file->close();
         page.file.reset();
         if (!written)
             diag_.report(MSG_CANNOT_WRITE, Position{}, page_name(number).c_str());

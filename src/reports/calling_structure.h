@@ -73,17 +73,13 @@ class Listing : public WalkListener {
     /// The line of a callee at `depth` (1 or more), called for every call
     /// site in order; `last` marks the caller's last call site, `recursive`
     /// a callee already on the current path (drawn in brackets).
-    void walk_callee(const Procedure* callee, std::int32_t depth, bool recursive,
-                     bool last) override;
-    void walk_named_callee(const Procedure* callee, std::string_view name, std::int32_t depth,
-                           bool recursive, bool last) override;
+    void walk_callee(const Procedure* callee, std::string_view name, std::int32_t depth,
+                     bool recursive, bool last) override;
 
     /// Builds and writes one line: the connectors of levels 0 to depth - 1
     /// (at most 77 blocks) and, below depth 77, the 11-character name field.
     /// A page file that cannot be opened gives error 1 and switches the
     /// calling structure off.
-    void line(const Procedure* procedure, std::int32_t depth, bool recursive);
-    /// The same given the procedure's name.
     void line(std::string_view name, std::int32_t depth, bool recursive);
 
     /// Writes out the buffered lines and closes the page files, each put in
@@ -100,7 +96,6 @@ class Listing : public WalkListener {
     struct Page {
         std::unique_ptr<OutputFile> file;
         std::string buffer;
-        bool failed = false;  // a write failed: the rest is not written
     };
 
     std::uint8_t* level_state(std::int32_t k);

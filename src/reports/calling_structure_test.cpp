@@ -25,6 +25,12 @@ const std::string ONLY = "  \xC0" + std::string(10, '\xC4');
 const std::string BLANK(13, ' ');
 const std::string VERTICAL = std::string(11, ' ') + "\xB3 ";
 
+// A call site as the walk tells of it, with the callee's name.
+void callee(Listing& listing, const Procedure* procedure, std::int32_t depth, bool recursive,
+            bool last) {
+    listing.walk_callee(procedure, procedure->name, depth, recursive, last);
+}
+
 // A listing named PROG with the calling structure on, over a program whose
 // procedures the tests make by hand.
 class CallingStructure : public chk_test::ChecksTest {
@@ -62,16 +68,16 @@ class CallingStructure : public chk_test::ChecksTest {
 TEST_F(CallingStructure, ConnectorsForOneTwoAndThreeCalleesAndRecursion) {
     auto* main = proc("MAIN:");
     listing.walk_root(main);
-    listing.walk_callee(proc("A:"), 1, false, false);
-    listing.walk_callee(proc("C:"), 2, false, true);
-    listing.walk_callee(proc("B:"), 1, false, true);
+    callee(listing, proc("A:"), 1, false, false);
+    callee(listing, proc("C:"), 2, false, true);
+    callee(listing, proc("B:"), 1, false, true);
 
     auto* x = proc("X%:");
     listing.walk_root(x);
-    listing.walk_callee(proc("P:"), 1, false, false);
-    listing.walk_callee(proc("Q:"), 1, false, false);
-    listing.walk_callee(proc("R:"), 2, false, true);
-    listing.walk_callee(x, 1, true, true);
+    callee(listing, proc("P:"), 1, false, false);
+    callee(listing, proc("Q:"), 1, false, false);
+    callee(listing, proc("R:"), 2, false, true);
+    callee(listing, x, 1, true, true);
 
     EXPECT_EQ(page(0), field("MAIN:") + "\n" +                     //
                            FIRST + field("A:") + "\n" +            //
@@ -89,7 +95,7 @@ TEST_F(CallingStructure, ConnectorsForOneTwoAndThreeCalleesAndRecursion) {
 TEST_F(CallingStructure, LongNamesAreCutToTheField) {
     auto* root = proc("ABCDEFGHIJKLM:");
     listing.walk_root(root);
-    listing.walk_callee(root, 1, true, true);
+    callee(listing, root, 1, true, true);
     EXPECT_EQ(page(0), "ABCDEFGHIJK\n" + ONLY + "[ABCDEFGHI]\n");
 }
 
@@ -113,7 +119,7 @@ TEST_F(CallingStructure, WidthsOpenFurtherPagesOnDemand) {
         Listing fresh{fake, diag, settings};
         fresh.reset("PROG");
         fresh.walk_root(proc("MAIN:"));
-        fresh.walk_callee(proc("A:"), 1, false, true);
+        callee(fresh, proc("A:"), 1, false, true);
         fresh.walk_root(proc("B:"));
         EXPECT_EQ(page(0, fresh), c.page0);
         EXPECT_EQ(fake.file_exists(page_name(1)), c.page1_exists);
@@ -128,7 +134,7 @@ TEST_F(CallingStructure, PartsBeyondSixteenPagesAreDropped) {
     listing.walk_root(proc("MAIN:"));
     std::string line;
     for (int d = 1; d <= 15; ++d) {
-        listing.walk_callee(proc("A:"), d, false, true);
+        callee(listing, proc("A:"), d, false, true);
         line = std::string(13 * (d - 1), ' ') + ONLY + field("A:");
     }
     ASSERT_EQ(line.size(), 206u);
@@ -149,10 +155,10 @@ TEST_F(CallingStructure, DepthBeyondTheLevelTable) {
     settings.print_columns = 2000;
     listing.walk_root(proc("MAIN:"));
     for (int d = 1; d <= 80; ++d)
-        listing.walk_callee(proc("A:"), d, false, true);
+        callee(listing, proc("A:"), d, false, true);
     listing.walk_root(proc("B:"));
-    listing.walk_callee(proc("C:"), 1, false, false);
-    listing.walk_callee(proc("D:"), 1, false, true);
+    callee(listing, proc("C:"), 1, false, false);
+    callee(listing, proc("D:"), 1, false, true);
 
     std::string expected = field("MAIN:") + "\n";
     for (int d = 1; d <= 76; ++d)
@@ -170,7 +176,7 @@ TEST_F(CallingStructure, PageOpenedAfterManyLinesStaysLevel) {
     auto* a = proc("A:");
     for (int i = 0; i < lines; ++i)
         listing.walk_root(a);
-    listing.walk_callee(a, 1, false, true);
+    callee(listing, a, 1, false, true);
     EXPECT_EQ(page(1), std::string(lines, '\n') + (ONLY + field("A:")).substr(20) + "\n");
     EXPECT_EQ(page(0).size(), static_cast<std::size_t>(lines) * 12 + 21);
 }
@@ -188,7 +194,7 @@ TEST_F(CallingStructure, PageThatCannotBeOpenedEndsTheListing) {
     settings.print_columns = 11;
     fake.add_directory("PROG.P01");  // a directory cannot be opened for writing
     listing.walk_root(proc("MAIN:"));
-    listing.walk_callee(proc("A:"), 1, false, true);
+    callee(listing, proc("A:"), 1, false, true);
     EXPECT_EQ(fake.out, "Error: Could not open file 'PROG.P01'\n");
     EXPECT_EQ(diag.error_count, 1u);
     EXPECT_EQ(settings.calling_structure, 0);
@@ -205,7 +211,7 @@ TEST_F(CallingStructure, PageThatCannotBeWrittenIsLeftOutWithError46) {
     settings.print_columns = 11;
     fake.fail_write.insert("PROG.P01");
     listing.walk_root(proc("MAIN:"));
-    listing.walk_callee(proc("A:"), 1, false, true);
+    callee(listing, proc("A:"), 1, false, true);
     listing.close();
     EXPECT_EQ(fake.out, "Error: Could not write file 'PROG.P01'\n");
     EXPECT_EQ(diag.error_count, 1u);

@@ -132,25 +132,6 @@ class GithubFormat : public FormatBase {
     }
 };
 
-// A relative reference or file URI of a path: unreserved characters and
-// '/' stay, every other byte is percent-encoded.
-std::string uri_of(const std::string& path) {
-    std::string out = path.empty() || path[0] != '/' ? "" : "file://";
-    for (unsigned char c : path) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
-                          c == '/';
-        if (keep) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 // SARIF 2.1.0: results for positioned findings, tool execution
 // notifications for the rest, and the rules of every code met.
 class SarifFormat : public FormatBase {
@@ -163,7 +144,7 @@ class SarifFormat : public FormatBase {
         Json message = {{"text", fmt_utf8(f.text)}};
         if (fmt_positioned(f)) {
             Json location = {{"physicalLocation",
-                              {{"artifactLocation", {{"uri", uri_of(path_of(f))}}},
+                              {{"artifactLocation", {{"uri", fmt_uri_of_path(path_of(f))}}},
                                {"region", {{"startLine", f.line}}}}}};
             results_.push_back({{"ruleId", code},
                                 {"ruleIndex", rule},
@@ -263,10 +244,7 @@ std::unique_ptr<FormatSink> fmt_new_sink(FindingFormat format, TextOutput& out,
     return nullptr;
 }
 
-namespace {
-
-// The root a host path begins with: "/", a drive "C:/", or none (relative).
-std::size_t root_length(std::string_view path) {
+std::size_t fmt_root_length(std::string_view path) {
     if (!path.empty() && path[0] == '/')
         return 1;
     if (path.size() >= 3 && is_alpha(path[0]) && path[1] == ':' && path[2] == '/')
@@ -274,7 +252,24 @@ std::size_t root_length(std::string_view path) {
     return 0;
 }
 
-}  // namespace
+std::string fmt_uri_of_path(std::string_view path) {
+    constexpr const char* HEX = "0123456789ABCDEF";
+    const bool drive = path.size() >= 2 && is_alpha(path[0]) && path[1] == ':';
+    std::string uri = drive ? "file:///" : !path.empty() && path[0] == '/' ? "file://" : "";
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (is_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' ||
+            (i == 1 && drive)) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += HEX[byte >> 4];
+            uri += HEX[byte & 0xF];
+        }
+    }
+    return uri;
+}
 
 // Rule: normalise the whole path, then cut the folder off when the path
 // lies inside it. Traps: ".." above the root of a relative path (folder
@@ -282,12 +277,12 @@ std::size_t root_length(std::string_view path) {
 // as "/" is.
 std::string fmt_display_path(std::string_view host_path, std::string_view current_folder) {
     std::string full;
-    if (root_length(host_path) == 0 && !current_folder.empty()) {
+    if (fmt_root_length(host_path) == 0 && !current_folder.empty()) {
         full.assign(current_folder);
         full += '/';
     }
     full += host_path;
-    const std::size_t root = root_length(full);
+    const std::size_t root = fmt_root_length(full);
     const bool absolute = root != 0;
     std::vector<std::string_view> parts;
     std::string_view rest = std::string_view(full).substr(root);

@@ -48,6 +48,16 @@ std::unique_ptr<FormatSink> fmt_new_sink(FindingFormat format, TextOutput& out,
 /// then relative to `current_folder` when inside it.
 std::string fmt_display_path(std::string_view host_path, std::string_view current_folder);
 
+/// The root a host path begins with, in bytes: 1 for "/", 3 for a drive
+/// ("C:/"), 0 for a relative path.
+std::size_t fmt_root_length(std::string_view path);
+
+/// A path as a URI: the file URI of an absolute path (a drive after a '/':
+/// file:///C:/SRC), a relative reference of a relative one. Letters,
+/// digits, "-._~/" and a drive's ':' stay; every other byte is
+/// percent-encoded.
+std::string fmt_uri_of_path(std::string_view path);
+
 /// A message text in UTF-8: bytes 0x80 and above and the control bytes
 /// (a tab excepted) become their code page 437 characters.
 std::string fmt_utf8(std::string_view text);

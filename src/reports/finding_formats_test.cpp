@@ -86,6 +86,27 @@ TEST(FindingFormats, GithubEscapesMessagesAndProperties) {
         "::warning file=a%25%3A%2C%0D%0Ab.zel,line=1,title=ZS101::x\xE2\x99\xAA\xE2\x97\x99y\n");
 }
 
+TEST(FindingFormats, SarifNamesAFileByARelativeReferenceOrAFileUri) {
+    const char* const cases[][2] = {
+        {"s/main.zel", "s/main.zel"},
+        {"sub/a b:c.zel", "sub/a%20b%3Ac.zel"},
+        {"/elsewhere/m.oll", "file:///elsewhere/m.oll"},
+        {"C:/inc/X.INC", "file:///C:/inc/X.INC"},
+        {"c:/my src/\xC3\xA9.zel", "file:///c:/my%20src/%C3%A9.zel"},
+    };
+    for (const auto& [path, uri] : cases) {
+        EXPECT_EQ(fmt_uri_of_path(path), uri);
+        Collected out;
+        auto sink = fmt_new_sink(FindingFormat::Sarif, out, "/ws");
+        sink->finding(finding(SEVERITY_ERROR, 5, path, 2, "x"));
+        sink->finish(false);
+        const nlohmann::json log = nlohmann::json::parse(out.text);
+        EXPECT_EQ(log["runs"][0]["results"][0]["locations"][0]["physicalLocation"]
+                     ["artifactLocation"]["uri"],
+                  uri);
+    }
+}
+
 TEST(FindingFormats, TextIsTheConsoleLine) {
     EXPECT_EQ(formatted(FindingFormat::Text, true),
               "Warning UPPER.ZEL 6: Local X never used in MAIN:\n"

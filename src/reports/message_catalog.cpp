@@ -266,7 +266,8 @@ std::string msg_render_explain(const CatalogEntry& entry, const Explanation& x) 
         out += "\nWrong:\n" + indented(x.wrong, "    ");
         out += "Right:\n" + indented(x.right, "    ");
     }
-    out += "\n" + wrapped("To silence it:", x.silence);
+    out += '\n';
+    out += wrapped("To silence it:", x.silence);
     return out;
 }
 
@@ -299,7 +300,9 @@ std::string msg_render_markdown() {
 // and --explain read alike.
 std::string msg_render_man_entry(const CatalogEntry& entry, const Explanation& x) {
     std::string out = "## " + entry.code_text + " (" + msg_severity_word(entry.severity) + ")\n\n";
-    out += "*" + scdoc_text(msg_display_text(entry.text)) + "*\n\n";
+    out += '*';
+    out += scdoc_text(msg_display_text(entry.text));
+    out += "*\n\n";
     out += scdoc_text(x.meaning) + "\n\n";
     out += scdoc_text("Why it matters: " + x.why) + "\n\n";
     if (!x.wrong.empty()) {

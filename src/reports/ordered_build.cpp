@@ -69,18 +69,18 @@ void rpt_ordered_bld(Program& program, const ReportBaseNames& base_names, std::s
     const ReportStamp stamp = rpt_stamp(program.host);
     text += "\n\n! Routines ordered from input file '" + input_name +
             "'\n! Produced by ZELSCAN at " + stamp.time + " on " + stamp.date + "\n\n";
-    bool written = true;
     for (SourceFile* entry = program.sources.first; entry != nullptr; entry = entry->next) {
         if (entry->list_index != input_index)
             continue;
         append_entry(text, *entry);
         if (text.size() >= BLD_FLUSH_SIZE) {
-            written = file->write(text) && written;
+            file->write(text);
             text.clear();
         }
     }
-    written = file->write(text) && written;
-    if (!file->close() || !written)
+    // A failed write fails the close too.
+    file->write(text);
+    if (!file->close())
         program.diag.report(MSG_CANNOT_WRITE, Position{}, file_name.c_str());
 }
 

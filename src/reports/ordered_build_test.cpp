@@ -43,6 +43,8 @@ class OrderedBuild : public ProgramTest {
 TEST_F(OrderedBuild, WritesEachInputsEntriesInPopularityOrder) {
     settings.input_format = INPUT_BLD;
     settings.input_files = {"FIRST", "SECOND.LST"};
+    program.sources.input_names[0] = "FIRST.BLD";  // as the list reader names them
+    program.sources.input_names[1] = "SECOND.LST";
     settings.output_bld_files = {"a", "out.lst"};
     program.sources.headers[0] = "MY PACK";
     source(0, "MAIN.ZEL", "ZEL", "START:", "START:", 1);
@@ -81,6 +83,8 @@ TEST_F(OrderedBuild, WritesEachInputsEntriesInPopularityOrder) {
 
 TEST_F(OrderedBuild, FileThatCannotBeOpenedLeavesTheOthers) {
     settings.input_files = {"FIRST", "SECOND"};
+    program.sources.input_names[0] = "FIRST.OLL";
+    program.sources.input_names[1] = "SECOND.OLL";
     settings.output_bld_files = {"A", "B"};
     fake.add_directory("A.BLD");  // a directory cannot be opened for writing
     source(1, "X.ZEL", "ZEL", "", "X:", 0);

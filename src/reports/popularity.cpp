@@ -99,23 +99,16 @@ ReportBaseNames rpt_base_names(const Settings& settings) {
     return names;
 }
 
-std::string rpt_input_name(const Settings& settings, std::size_t input_index) {
-    std::string name = settings.input_files[input_index];
-    txt_upper(name);
-    txt_default_extension(name, inp_input_extension(settings), PATH_MAX_CHARS);
-    return name;
-}
-
 void rpt_reports(Program& program, const ReportBaseNames& base_names) {
     const Settings& settings = program.settings;
     if (!settings.popularity_listing && settings.output_bld_files.empty())
         return;
     add_order_entries(program);
     sort_by_order_count(program.sources);
-    for (std::size_t i = 0; i < settings.input_files.size(); ++i) {
-        // Named as it was read, in the input format in force then.
-        const std::string& read_as = i < 2 ? program.sources.input_names[i] : std::string();
-        const std::string input_name = read_as.empty() ? rpt_input_name(settings, i) : read_as;
+    // Each input is named as it was read, in the input format in force
+    // then (there are at most two).
+    for (std::size_t i = 0; i < settings.input_files.size() && i < 2; ++i) {
+        const std::string& input_name = program.sources.input_names[i];
         if (settings.popularity_listing)
             rpt_popularity(program, base_names, i, input_name);
         if (i < settings.output_bld_files.size())
@@ -139,7 +132,6 @@ void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::si
     std::string text = "Popularity listing for routines given in input file '" + input_name +
                        "'\nProduced by ZELSCAN at " + stamp.time + " on " + stamp.date +
                        "\n\n  Routine:     Used:    File Name:\n\n";
-    bool written = true;
     for (const SourceFile* entry = program.sources.first; entry != nullptr; entry = entry->next) {
         const Procedure* procedure = entry->first_procedure;
         if (entry->list_index != input_index || procedure == nullptr)
@@ -154,12 +146,13 @@ void rpt_popularity(Program& program, const ReportBaseNames& base_names, std::si
             text += procedure->file->text;
         text += '\n';
         if (text.size() >= REPORT_FLUSH_SIZE) {
-            written = file->write(text) && written;
+            file->write(text);
             text.clear();
         }
     }
-    written = file->write(text) && written;
-    if (!file->close() || !written)
+    // A failed write fails the close too.
+    file->write(text);
+    if (!file->close())
         program.diag.report(MSG_CANNOT_WRITE, Position{}, file_name.c_str());
 }
 

@@ -50,8 +50,4 @@ ReportStamp rpt_stamp(Host& host);
 /// The UTC date and time of `seconds` since 1970-01-01 00:00.
 DateTime rpt_utc_time(std::int64_t seconds);
 
-/// The name of input file `input_index` in upper case with the default
-/// extension of the input format (OLL, BLD, or ZEL/PPO for a module).
-std::string rpt_input_name(const Settings& settings, std::size_t input_index);
-
 }  // namespace zs

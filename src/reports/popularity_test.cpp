@@ -20,6 +20,7 @@ class Popularity : public ProgramTest {
         ProgramTest::SetUp();
         mdl_create_name_arena(program);
         settings.input_files = {"PROG"};
+        program.sources.input_names[0] = "PROG.OLL";  // as the list reader names it
         base_names[0] = "PROG";
         fake.clock = DateTime{1, 2, 2027, 9, 5};
     }
@@ -116,6 +117,8 @@ TEST_F(Popularity, ListingPerInputFile) {
     settings.input_format = INPUT_MODULE;
     settings.source_kind = SOURCE_PPO;
     settings.input_files = {"ONE", "two.x"};
+    program.sources.input_names[0] = "ONE.PPO";
+    program.sources.input_names[1] = "TWO.X";
     base_names[1] = "TWO";
     source("ONE.PPO", "PPO", "P:", 2);
     also("Q:", "ONE.PPO", 7);
@@ -164,6 +167,7 @@ TEST_F(Popularity, ReportsThatCannotBeWrittenLeaveTheOldFiles) {
     fake.out.clear();
     mdl_create_name_arena(second.program);
     second.settings.input_files = {"PROG"};
+    second.program.sources.input_names[0] = "PROG.OLL";
     second.settings.output_bld_files = {"out"};
     fake.fail_write.insert("OUT.BLD");
     inp_add_source(second.program, 0, "ZEL", "A.ZEL", "");

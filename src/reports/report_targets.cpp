@@ -16,12 +16,16 @@
 namespace zs {
 
 std::vector<std::string> rpt_report_targets(const Program& program,
-                                            const ReportBaseNames& base_names) {
+                                            const ReportBaseNames& base_names,
+                                            const OtherTargets& others) {
     const Settings& settings = program.settings;
     std::vector<std::string> targets;
     if (settings.calling_structure != 0)
         for (int page = 0; page < LISTING_MAX_PAGES; ++page)
             targets.push_back(rpt_page_name(base_names[0], page));
+    for (const std::string* other : {&others.graph, &others.xref})
+        if (!other->empty())
+            targets.push_back(*other);
     const bool reports = settings.popularity_listing != 0 || !settings.output_bld_files.empty();
     for (std::size_t i = 0; reports && i < settings.input_files.size() && i < base_names.size();
          ++i) {
@@ -30,15 +34,18 @@ std::vector<std::string> rpt_report_targets(const Program& program,
         if (i < settings.output_bld_files.size())
             targets.push_back(rpt_bld_name(settings, i));
     }
+    if (!others.findings.empty())
+        targets.push_back(others.findings);
     return targets;
 }
 
 // The identities the targets would replace are taken first: of the files
 // read (many thousands in a large program) only those are then kept.
-bool rpt_check_targets(Program& program, const ReportBaseNames& base_names) {
-    const std::vector<std::string> targets = rpt_report_targets(program, base_names);
+std::vector<std::string> rpt_targets_read(Program& program,
+                                          const std::vector<std::string>& targets) {
+    std::vector<std::string> found;
     if (targets.empty())
-        return true;
+        return found;
     Host& host = program.host;
     std::vector<std::vector<std::string>> replaced_by(targets.size());
     std::unordered_set<std::string> replaced;
@@ -58,20 +65,26 @@ bool rpt_check_targets(Program& program, const ReportBaseNames& base_names) {
         if (!identity.empty() && replaced.count(identity) != 0)
             read.insert(std::move(identity));
     }
-    bool safe = true;
-    std::unordered_set<std::string> reported;
+    std::unordered_set<std::string> listed;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const std::string& target = targets[i];
         for (const std::string& identity : replaced_by[i]) {
             if (read.count(identity) == 0)
                 continue;
-            if (reported.insert(target).second)
-                program.diag.report(MSG_OUTPUT_IS_INPUT, Position{}, target.c_str());
-            safe = false;
+            if (listed.insert(targets[i]).second)
+                found.push_back(targets[i]);
             break;
         }
     }
-    return safe;
+    return found;
+}
+
+bool rpt_check_targets(Program& program, const ReportBaseNames& base_names,
+                       const OtherTargets& others) {
+    const std::vector<std::string> found =
+        rpt_targets_read(program, rpt_report_targets(program, base_names, others));
+    for (const std::string& target : found)
+        program.diag.report(MSG_OUTPUT_IS_INPUT, Position{}, target.c_str());
+    return found.empty();
 }
 
 }  // namespace zs

@@ -45,6 +45,13 @@ TEST_F(ReportTargets, AreThePagesThenEachInputsListingAndBuildFile) {
     for (const char* name : {"PROG.POP", "OUT.BLD", "TWO.POP", "B.LST"})
         expected.push_back(name);
     EXPECT_EQ(rpt_report_targets(program, base_names), expected);
+
+    // The long options' files in the order they are written: the graph and
+    // the cross-reference data after the walk, the findings file last.
+    const OtherTargets others{"g.dot", "x.json", "f.sarif"};
+    expected.insert(expected.begin() + 16, {"g.dot", "x.json"});
+    expected.push_back("f.sarif");
+    EXPECT_EQ(rpt_report_targets(program, base_names, others), expected);
 }
 
 // A report named like a file the run read is refused before anything is

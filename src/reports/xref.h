@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "checks/pass_observer.h"
@@ -103,6 +104,8 @@ class XrefCollector : public PassObserver {
     void global_use(const Procedure* user, const Variable* global, const Position& at) override;
 
     const XrefData& data() const { return data_; }
+    /// The data, moved out: the collector is done with.
+    XrefData take_data() { return std::move(data_); }
     /// Whether `take_walk` has been called.
     bool walked() const { return walked_; }
 

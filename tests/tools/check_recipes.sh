@@ -53,12 +53,17 @@ if have vim; then
     -c 'call writefile(map(filter(getqflist(), "v:val.valid && v:val.bufnr > 0"), "bufname(v:val.bufnr) . \":\" . v:val.lnum . \":\" . tolower(v:val.type) . \":\" . v:val.text"), "'"$scratch"'/vim.txt")' \
     -c 'qa!' </dev/null
   compare vim "$scratch/vim.txt"
+  # The unpositioned error of the program and a warning of the command line.
+  run --format=gcc -DQ=1 -DQ=2 >"$scratch/make-unpositioned.txt" 2>&1
+  printf '%s\n' "w:Duplicated identifier 'Q' [ZSP121]" "e:Unknown flag '-x' [ZSF02]" \
+    >"$scratch/vim-unpositioned-expected.txt"
   if vim -u NONE -i NONE -N -es -c "set rtp^=$src/editors/vim" -c 'compiler zelscan' \
-      -c "cgetfile $scratch/make.txt" \
-      -c 'call writefile([len(filter(getqflist(), "v:val.valid && v:val.bufnr == 0"))], "'"$scratch"'/vim-unpositioned.txt")' \
-      -c 'qa!' </dev/null && [ "$(cat "$scratch/vim-unpositioned.txt")" = 1 ]; then
-    pass "vim keeps the unpositioned error"
-  else fail "vim keeps the unpositioned error"; fi
+      -c "cgetfile $scratch/make-unpositioned.txt" \
+      -c 'call writefile(map(filter(getqflist(), "v:val.valid && v:val.bufnr == 0"), "tolower(v:val.type) . \":\" . v:val.text"), "'"$scratch"'/vim-unpositioned.txt")' \
+      -c 'qa!' </dev/null &&
+      diff -u "$scratch/vim-unpositioned-expected.txt" "$scratch/vim-unpositioned.txt"; then
+    pass "vim keeps the unpositioned error and warning"
+  else fail "vim keeps the unpositioned error and warning"; fi
 else skip "vim"; fi
 
 # VS Code: the problem matcher's regular expression of tasks.json.

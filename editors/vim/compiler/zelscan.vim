@@ -14,4 +14,5 @@ CompilerSet makeprg=zelscan\ --format=gcc\ $*
 CompilerSet errorformat=%f:%l:\ %trror:\ %m,
                        \%f:%l:\ %tarning:\ %m,
                        \zelscan:\ %trror:\ %m,
+                       \zelscan:\ %tarning:\ %m,
                        \%-G%.%#
