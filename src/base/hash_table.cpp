@@ -110,11 +110,8 @@ std::uint32_t length_bit(std::size_t length) {
 // the cut text is what a lookup can match.
 void note_name(HashTable& table, std::string_view name) {
     name = name.substr(0, table.data_size);
-    table.lengths |= length_bit(name.size());
-    if (name.empty())
-        return;
-    auto b = static_cast<unsigned char>(name[0]);
-    table.first_bytes[b >> 6] |= std::uint64_t{1} << (b & 63);
+    const auto b = name.empty() ? 0u : static_cast<unsigned char>(name[0]);
+    table.lengths_by_first[b] |= length_bit(name.size());
 }
 
 bool bucket_used(const HashTable& table, unsigned b) {
@@ -251,6 +248,24 @@ int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), vo
         }
     }
     return 0;
+}
+
+void txt_hash_clear(HashTable& table) {
+    const unsigned words = (table.bucket_count() + 63) / 64;
+    for (unsigned w = 0; w < words; ++w) {
+        for (std::uint64_t bits = table.used_buckets[w]; bits != 0; bits &= bits - 1) {
+            HashLink& anchor =
+                table.buckets[w * 64 + static_cast<unsigned>(std::countr_zero(bits))];
+            for (HashLink* e = anchor.next; e != &anchor;) {
+                HashLink* next = e->next;
+                link_append(table.free_entries, e);
+                e = next;
+            }
+        }
+        table.used_buckets[w] = 0;
+    }
+    table.count = 0;
+    std::memset(table.lengths_by_first, 0, sizeof table.lengths_by_first);
 }
 
 void txt_hash_destroy(HashTable* table) {

@@ -49,12 +49,13 @@ struct HashTable {
     std::size_t data_size = 0;
     unsigned bucket_mask = 0;
     unsigned entries_per_block = 0;
-    // A filter over every name ever inserted: its first byte and its length
-    // (31 standing for all longer ones). Bits are never cleared, so a clear
-    // bit proves a name absent without hashing it; most lookups are of
-    // names that were never inserted.
-    std::uint64_t first_bytes[4] = {};
-    std::uint32_t lengths = 0;
+    // A filter over every name ever inserted: for each first byte, a bit per
+    // length (31 standing for all longer ones). Bits are never cleared (but
+    // by txt_hash_clear), so a clear bit proves a name absent without
+    // hashing it; most lookups are of names that were never inserted, and
+    // the pair tells far more of them apart than the byte and the length
+    // each on its own.
+    std::uint32_t lengths_by_first[256] = {};
     unsigned bucket_count() const { return bucket_mask + 1; }
 };
 
@@ -63,17 +64,13 @@ struct HashTable {
 /// HASH_NO_MEMORY (hint above 16384, or no memory; `*table` then null).
 int txt_hash_create(Host& host, HashTable** table, std::size_t data_size, unsigned bucket_hint,
                     unsigned entries_per_block);
-/// False when no entry can be named `name` (see HashTable::first_bytes):
+/// False when no entry can be named `name` (see HashTable::lengths_by_first):
 /// a test cheap enough to make, inline, before every lookup of a name that
 /// is rarely in the table.
 inline bool txt_hash_may_hold(const HashTable& table, std::string_view name) {
     const std::size_t length = name.size() < 31 ? name.size() : 31;
-    if ((table.lengths >> length & 1) == 0)
-        return false;
-    if (name.empty())
-        return true;
-    const auto b = static_cast<unsigned char>(name[0]);
-    return (table.first_bytes[b >> 6] >> (b & 63) & 1) != 0;
+    const auto b = name.empty() ? 0u : static_cast<unsigned char>(name[0]);
+    return (table.lengths_by_first[b] >> length & 1) != 0;
 }
 /// The bucket index of a name (its bytes as far as an entry keeps them).
 unsigned txt_hash_bucket(const HashTable& table, std::string_view name);
@@ -89,6 +86,9 @@ void txt_hash_remove(HashTable& table, void* data);
 /// Calls `fn(data, context)` for each entry, bucket by bucket and along each
 /// list, until a call returns non-zero; returns that value, or 0.
 int txt_hash_for_each(HashTable& table, int (*fn)(void* data, void* context), void* context);
+/// Takes every entry out, as a table just made holds none (the filter
+/// too); the blocks and the buckets stay for the entries to come.
+void txt_hash_clear(HashTable& table);
 /// Releases every block and the table.
 void txt_hash_destroy(HashTable* table);
 

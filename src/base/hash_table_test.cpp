@@ -163,6 +163,37 @@ TEST(HashTable, InsertFindRemoveReuseAndVisitOrder) {
     txt_hash_destroy(t);
 }
 
+// A cleared table holds nothing, finds nothing, and fills again from the
+// entries it had, taking no block more.
+TEST(HashTable, ClearEmptiesAndReusesTheEntries) {
+    FakeHost fake;
+    HashTable* t = nullptr;
+    ASSERT_EQ(txt_hash_create(fake, &t, sizeof(Entry), 32, 8), HASH_OK);
+    for (int i = 0; i < 40; ++i)  // grown past its first buckets
+        ASSERT_EQ(txt_hash_insert(*t, "N" + std::to_string(i)), 0);
+    const long blocks = fake.live_blocks();
+    txt_hash_clear(*t);
+    EXPECT_EQ(t->count, 0u);
+    EXPECT_EQ(txt_hash_find(*t, "N1"), nullptr);
+    EXPECT_FALSE(txt_hash_may_hold(*t, "N1")) << "the filter is cleared too";
+    int visited = 0;
+    txt_hash_for_each(
+        *t,
+        [](void*, void* n) {
+            ++*static_cast<int*>(n);
+            return 0;
+        },
+        &visited);
+    EXPECT_EQ(visited, 0);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(txt_hash_insert(*t, "M" + std::to_string(i)), 0);
+    EXPECT_EQ(fake.live_blocks(), blocks);
+    EXPECT_NE(txt_hash_find(*t, "M39"), nullptr);
+    EXPECT_EQ(txt_hash_find(*t, "N39"), nullptr);
+    txt_hash_destroy(t);
+    EXPECT_EQ(fake.live_blocks(), 0);
+}
+
 // The lookup passes over names by their first byte and length before it
 // hashes them; every name that was inserted must still be found.
 TEST(HashTable, FindsEveryInsertedNameWhateverItsFirstByteAndLength) {
@@ -183,6 +214,10 @@ TEST(HashTable, FindsEveryInsertedNameWhateverItsFirstByteAndLength) {
     EXPECT_EQ(txt_hash_find(*t, "D"), nullptr);
     EXPECT_EQ(txt_hash_find(*t, "AB"), nullptr);
     EXPECT_EQ(txt_hash_find(*t, "B2345678901234567890123456789012"), nullptr);
+    // The filter holds first byte and length as a pair: 'A' stands at length
+    // 1 and a name of length 2 was inserted, but no "A?" was.
+    EXPECT_TRUE(txt_hash_may_hold(*t, "A"));
+    EXPECT_FALSE(txt_hash_may_hold(*t, "AB"));
 
     // Removing an entry leaves a neighbour of the same first byte and length.
     ASSERT_EQ(txt_hash_insert(*t, "AX"), 0);

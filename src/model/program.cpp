@@ -25,6 +25,12 @@ PpOptions Program::pp_options() const {
     return options;
 }
 
+PpOptions Program::source_options() {
+    PpOptions options = pp_options();
+    options.include_cache = &include_cache;
+    return options;
+}
+
 void Program::no_memory() {
     diag.report(MSG_NO_MEMORY, here());
     throw FatalError{};  // not reached: error 200 is fatal, and the report throws

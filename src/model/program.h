@@ -25,6 +25,7 @@
 #include "model/tokenizer.h"
 #include "options/settings.h"
 #include "platform/host.h"
+#include "preproc/include_cache.h"
 #include "preproc/preprocessor.h"
 
 namespace zs {
@@ -47,12 +48,16 @@ class Program : public PpSink {
     /// The host path of every file the run has opened for reading (lists,
     /// sources, includes, extension files).
     std::unordered_set<std::string> read_paths;
+    /// Shared headers as the source passes read them (include_cache.h).
+    PpIncludeCache include_cache;
 
     /// The position being read, or none.
     Position here() const { return reading != nullptr ? reading->position() : Position{}; }
     /// The preprocessor options of every file the checker reads: the -D,
     /// -U and -I settings as they stand.
     PpOptions pp_options() const;
+    /// The same, for the source passes: with the header cache.
+    PpOptions source_options();
     /// Error 200 at the position being read; does not return.
     [[noreturn]] void no_memory();
 

@@ -423,7 +423,7 @@ bool SourceReader::record(SourceFile* file) {
     mode_ = Mode::RECORDING;
     messages_ = Messages::DELIVERED_AND_KEPT;
     at_end_ = false;
-    if (reader_.open(program_.host, file->path, program_.pp_options(), *this) != PP_OK) {
+    if (reader_.open(program_.host, file->path, program_.source_options(), *this) != PP_OK) {
         recording_->open_failed = true;
         at_end_ = true;
         return false;
@@ -439,7 +439,7 @@ bool SourceReader::replay(SourceFile* file) {
     if (recording_ == nullptr) {
         mode_ = Mode::LIVE;
         messages_ = Messages::DELIVERED;
-        if (reader_.open(program_.host, file->path, program_.pp_options(), *this) != PP_OK) {
+        if (reader_.open(program_.host, file->path, program_.source_options(), *this) != PP_OK) {
             at_end_ = true;
             return false;
         }

@@ -56,6 +56,12 @@ bool read_all(int fd, std::string& bytes, std::size_t size_hint) {
             return true;
         }
         used += static_cast<std::size_t>(n);
+        // The size the file's status gave, read with room to spare: the
+        // end, seen without one more read.
+        if (used == size_hint && used < bytes.size()) {
+            bytes.resize(used);
+            return true;
+        }
     }
 }
 

@@ -32,6 +32,7 @@ MacroDefinition* make_definition(Preprocessor* pp, std::int16_t param_count,
         return nullptr;
     auto* def = static_cast<MacroDefinition*>(block);
     def->param_count = param_count;
+    def->borrowed = false;
     def->text = reinterpret_cast<char*>(def + 1);
     std::memcpy(def->text, text.data(), text.size());
     def->text[text.size()] = '\0';
@@ -109,6 +110,20 @@ struct NamedName {
 constexpr unsigned NAMED_BUCKETS = 512;
 constexpr unsigned NAMED_BLOCK = 64;
 
+}  // namespace
+
+int pp_note_named_name(Preprocessor* pp, std::string_view name) {
+    if (pp->named_names == nullptr &&
+        txt_hash_create(*pp->host, &pp->named_names, sizeof(NamedName), NAMED_BUCKETS,
+                        NAMED_BLOCK) != HASH_OK)
+        return PP_MSG_NO_MEMORY;
+    if (txt_hash_insert(*pp->named_names, name) == HASH_NO_MEMORY)
+        return PP_MSG_NO_MEMORY;
+    return PP_OK;
+}
+
+namespace {
+
 // Adds every name that `text` gives the circularity test (identifiers of
 // at most 32 characters outside strings) to the set of named names.
 // Returns PP_OK or -10109 (not reported).
@@ -118,14 +133,10 @@ int note_named_names(Preprocessor* pp, const char* text) {
         int length = 0;
         if (pp_scan_token(p, token, PP_NAME_LIMIT, false, pp->c_quotes, &length) != PP_TOKEN_IDENT)
             continue;
-        if (pp->named_names == nullptr &&
-            txt_hash_create(*pp->host, &pp->named_names, sizeof(NamedName), NAMED_BUCKETS,
-                            NAMED_BLOCK) != HASH_OK)
-            return PP_MSG_NO_MEMORY;
-        if (txt_hash_insert(*pp->named_names,
-                            std::string_view(token, static_cast<std::size_t>(length))) ==
-            HASH_NO_MEMORY)
-            return PP_MSG_NO_MEMORY;
+        if (int status =
+                pp_note_named_name(pp, std::string_view(token, static_cast<std::size_t>(length)));
+            status != PP_OK)
+            return status;
     }
     return PP_OK;
 }
@@ -166,9 +177,14 @@ int walk_is_circular(Preprocessor* pp, const Macro* macro) {
     return 0;
 }
 
+void release_own(Host& host, MacroDefinition* def) {
+    if (def != nullptr && !def->borrowed)
+        host.release(def);
+}
+
 int release_definition(void* data, void* host) {
     auto* m = static_cast<Macro*>(data);
-    static_cast<Host*>(host)->release_if(m->definition);
+    release_own(*static_cast<Host*>(host), m->definition);
     m->definition = nullptr;
     return 0;
 }
@@ -176,7 +192,7 @@ int release_definition(void* data, void* host) {
 }  // namespace
 
 void pp_remove_macro(Preprocessor* pp, Macro* macro) {
-    pp->host->release_if(macro->definition);
+    release_own(*pp->host, macro->definition);
     macro->definition = nullptr;
     txt_hash_remove(*pp->macros, macro);
 }
@@ -189,6 +205,15 @@ void pp_release_macros(Preprocessor* pp) {
     pp->macros = nullptr;
     txt_hash_destroy(pp->named_names);
     pp->named_names = nullptr;
+}
+
+void pp_clear_macros(Preprocessor* pp) {
+    if (pp->macros == nullptr)
+        return;
+    txt_hash_for_each(*pp->macros, release_definition, pp->host);
+    txt_hash_clear(*pp->macros);
+    if (pp->named_names != nullptr)
+        txt_hash_clear(*pp->named_names);
 }
 
 int pp_is_circular(Preprocessor* pp, const Macro* macro) {
@@ -207,6 +232,7 @@ int pp_is_circular(Preprocessor* pp, const Macro* macro) {
 // characters is a bad identifier, not a shorter name; every refusal must
 // leave no half-built entry in the table.
 int pp_dir_define(Preprocessor* pp, const char* text, int) {
+    pp->macros_as_opened = false;
     const char* p = skip_blanks(text);
     if (*p == '\0')
         return pp_report(pp, PP_MSG_BAD_DEFINE_NAME);
@@ -260,6 +286,7 @@ int pp_dir_define(Preprocessor* pp, const char* text, int) {
 }
 
 int pp_dir_undef(Preprocessor* pp, const char* text, int) {
+    pp->macros_as_opened = false;
     const char* p = skip_blanks(text);
     if (*p == '\0')
         return pp_report(pp, PP_MSG_UNDEF_MISSING);

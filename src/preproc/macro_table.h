@@ -24,9 +24,10 @@ inline constexpr unsigned PP_MACRO_BUCKETS = 512;
 
 /// A definition: the parameter count (-1 object-like, 0 to 16 function-
 /// like) and the replacement text, stored right after the record in one
-/// heap block.
+/// heap block; or, borrowed, one that the header cache holds.
 struct MacroDefinition {
     std::int16_t param_count;
+    bool borrowed;  ///< held by the header cache, not by this table: never released here
     char* text;
 };
 
@@ -36,6 +37,10 @@ struct Macro {
     MacroDefinition* definition;   ///< null while being built or torn down
     std::uint32_t harmless_pass;   ///< circularity pass that found it harmless
 };
+
+/// Adds a name to the set of names definitions have named (made at the
+/// first). Returns PP_OK or -10109 (not reported).
+int pp_note_named_name(Preprocessor* pp, std::string_view name);
 
 /// The #define handler; `text` is the rest of the directive line.
 /// Returns PP_OK or a message code (reported).
@@ -63,6 +68,9 @@ inline Macro* pp_find_macro(const Preprocessor* pp, std::string_view name) {
 }
 /// Releases a macro's definition and takes it out of the table.
 void pp_remove_macro(Preprocessor* pp, Macro* macro);
+/// Releases every macro's definition and empties the table and the set of
+/// named names, keeping both for another file.
+void pp_clear_macros(Preprocessor* pp);
 /// Releases every macro and the table (closing).
 void pp_release_macros(Preprocessor* pp);
 

@@ -17,6 +17,7 @@
 #include "base/hash_table.h"
 #include "base/text.h"
 #include "preproc/directives.h"
+#include "preproc/include_cache.h"
 #include "preproc/macro_expand.h"
 #include "preproc/macro_table.h"
 #include "preproc/source_stack.h"
@@ -25,7 +26,26 @@ namespace zs {
 
 namespace {
 
+// A record closed in a run with a header cache is kept there, emptied, for
+// the next file: made again in place, as a new one starts, with only its
+// macro tables (emptied) and their blocks kept.
 void release_record(Preprocessor* pp) {
+    pp_capture_drop(pp);
+    if (PpIncludeCache* keeper = pp->include_cache;
+        keeper != nullptr && keeper->has_room_for_spare()) {
+        pp_clear_macros(pp);
+        pp_release_search_paths(pp);
+        Host* host = pp->host;
+        HashTable* macros = pp->macros;
+        HashTable* named_names = pp->named_names;
+        pp->~Preprocessor();
+        new (pp) Preprocessor;
+        pp->host = host;
+        pp->macros = macros;
+        pp->named_names = named_names;
+        keeper->keep_spare(pp);
+        return;
+    }
     pp_release_macros(pp);
     pp_release_search_paths(pp);
     Host& host = *pp->host;
@@ -59,14 +79,19 @@ int guarded(Preprocessor* pp, int failed, Body&& body) {
 // unpositioned.
 int pp_open(Host& host, char* name, const PpOptions& options, PpSink& sink, Preprocessor** out) {
     *out = nullptr;
-    void* block = host.allocate(sizeof(Preprocessor));
-    if (block == nullptr) {
-        sink.message(PP_MSG_NO_MEMORY, SEVERITY_FATAL, Position{}, NO_MEMORY_TEXT);
-        return PP_MSG_NO_MEMORY;
+    Preprocessor* pp =
+        options.include_cache != nullptr ? options.include_cache->take_spare(host) : nullptr;
+    if (pp == nullptr) {
+        void* block = host.allocate(sizeof(Preprocessor));
+        if (block == nullptr) {
+            sink.message(PP_MSG_NO_MEMORY, SEVERITY_FATAL, Position{}, NO_MEMORY_TEXT);
+            return PP_MSG_NO_MEMORY;
+        }
+        pp = new (block) Preprocessor;
+        pp->host = &host;
     }
-    auto* pp = new (block) Preprocessor;
-    pp->host = &host;
     pp->sink = &sink;
+    pp->include_cache = options.include_cache;
     struct Hold {
         Preprocessor* pp;
         ~Hold() {
@@ -87,8 +112,8 @@ int pp_open(Host& host, char* name, const PpOptions& options, PpSink& sink, Prep
             return pp_report(pp, PP_MSG_CANNOT_OPEN, name);
         frame.host_path = frame.file->host_path();
         sink.file_opened(*frame.file);
-        if (txt_hash_create(host, &pp->macros, sizeof(Macro), PP_MACRO_BUCKETS, PP_MACRO_BLOCK) !=
-            HASH_OK) {
+        if (pp->macros == nullptr && txt_hash_create(host, &pp->macros, sizeof(Macro),
+                                                     PP_MACRO_BUCKETS, PP_MACRO_BLOCK) != HASH_OK) {
             frame.file->close();
             return pp_report(pp, PP_MSG_NO_MEMORY);
         }
@@ -124,6 +149,10 @@ void pp_apply_options(Preprocessor* pp, const PpOptions& options) {
             pp_undefine_text(pp, u.c_str());
         for (const std::string& i : options.include_paths)
             pp_add_include_path(pp, i.c_str());
+        pp->include_cache = options.include_cache;
+        if (pp->include_cache != nullptr)
+            pp->options_id = pp->include_cache->options_id(options);
+        pp->macros_as_opened = true;
         return PP_OK;
     });
 }
@@ -190,21 +219,28 @@ int read_line(Preprocessor* pp, char* buffer, int size, int& length) {
     }
 }
 
+// A blank line goes nowhere; anything else read while a header is taken
+// into the cache keeps it out.
 int read_source_line(Preprocessor* pp, char* buffer, int case_mode, std::size_t* line_length) {
+    pp->reading_source = true;
     for (;;) {
         int length = 0;
         int status = read_line(pp, buffer, PP_LINE_SIZE, length);
         if (status == PP_EOF)
             return PP_EOF;
         if (status == PP_UNKNOWN_DIRECTIVE) {
+            pp_capture_spoil(pp);
             pp->sink->unknown_directive(pp_position(pp), txt_skip_space(buffer));
             continue;
         }
-        if (status != PP_OK)
+        if (status != PP_OK) {
+            pp_capture_spoil(pp);
             return PP_EOF;
+        }
         char* p = txt_skip_space(buffer);
         if (*p == '\0')
             continue;
+        pp_capture_spoil(pp);
         if (case_mode == PP_UPPER_CASE)
             txt_upper(p, static_cast<std::size_t>(length - (p - buffer)));
         if (line_length != nullptr)
@@ -216,9 +252,14 @@ int read_source_line(Preprocessor* pp, char* buffer, int case_mode, std::size_t*
 }  // namespace
 
 int pp_read_line(Preprocessor* pp, char* buffer, int size) {
+    // Every line this reader gives is seen: no header read here is cached.
+    pp->reading_source = false;
+    pp_capture_spoil(pp);
     return guarded(pp, PP_MSG_NO_MEMORY, [&] {
         int length = 0;
-        return read_line(pp, buffer, size, length);
+        const int status = read_line(pp, buffer, size, length);
+        pp_capture_spoil(pp);
+        return status;
     });
 }
 
@@ -290,6 +331,7 @@ int pp_report(const Preprocessor* pp, int code, ...) {
     // A text taken from a line shows its NUL bytes as they were read.
     const std::size_t length = n < 0 ? 0 : std::min<std::size_t>(n, PP_MESSAGE_MAX);
     std::replace(text, text + length, PP_NUL, '\0');
+    pp_capture_spoil(pp);
     pp->sink->message(code, severity, pp_position(pp), std::string_view(text, length));
     return code;
 }

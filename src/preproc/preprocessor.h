@@ -33,6 +33,9 @@
 namespace zs {
 
 struct HashTable;
+class PpIncludeCache;
+struct PpIncludeCapture;
+struct PpCachedInclude;
 
 /// Statuses of the preprocessor's operations.
 inline constexpr int PP_OK = -2;
@@ -136,6 +139,9 @@ struct PpOptions {
     std::span<const std::string> defines;    ///< -D texts, in order
     std::span<const std::string> undefines;  ///< -U names, in order
     std::span<const std::string> include_paths;  ///< -I directories, in order
+    /// Where headers read by the client's source-line reader are kept and
+    /// replayed from (include_cache.h); none when null.
+    PpIncludeCache* include_cache = nullptr;
 };
 
 /// One level of the source stack.
@@ -177,6 +183,18 @@ struct Preprocessor {
     /// Every name a definition's text has named (only a macro so named
     /// can be part of a cycle); made at the first such name.
     HashTable* named_names = nullptr;
+    /// The run's header cache (include_cache.h), or null.
+    PpIncludeCache* include_cache = nullptr;
+    /// The cache's number for the options applied (0 before any).
+    std::uint32_t options_id = 0;
+    /// No #define or #undef since the options: the macros are theirs.
+    bool macros_as_opened = false;
+    /// Read by `pp_read_source_line`, whose blank lines go nowhere.
+    bool reading_source = false;
+    /// The header being taken into the cache, owned here; or null.
+    PpIncludeCapture* capture = nullptr;
+    /// The cached header whose definitions the macro table borrows.
+    std::shared_ptr<const PpCachedInclude> borrowed;
 };
 
 /// Opens `name` (upper-cased in place) and gives a new instance in `*out`.

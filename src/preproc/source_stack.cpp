@@ -11,10 +11,13 @@
 // comment awaits its next one.
 #include "preproc/source_stack.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "base/text.h"
+#include "preproc/include_cache.h"
 
 namespace zs {
 
@@ -24,15 +27,37 @@ bool is_blank_or_tab(char c) {
     return c == ' ' || c == '\t';
 }
 
+// The first quote or R (any case) from `p` on, or `end`. Eight bytes are
+// tested at a time where the machine stores them lowest first: a byte is
+// one of those exactly when its bits, or with the case bit set, are zero
+// after the XOR below; the lowest flag of the zero-byte test is exact.
+char* next_quote_or_r(char* p, char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+        constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
+        auto zero_bytes = [](std::uint64_t x) { return (x - ONES) & ~x & HIGHS; };
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t found =
+                zero_bytes((word | 0x20 * ONES) ^ ('r' * ONES)) | zero_bytes(word ^ ('"' * ONES));
+            if (found != 0)
+                return p + std::countr_zero(found) / 8;
+        }
+    }
+    while (p < end && *p != '"' && (*p | 0x20) != 'r')
+        ++p;
+    return p;
+}
+
 // Cuts the text at the first REM (any case) outside strings that starts
 // the text or follows a blank or a tab; returns the length of what stays,
 // and in `rem` where the REM stood (or null). Only quotes and R's matter;
-// every other character is passed by one test.
+// the characters between them are passed over in words.
 std::size_t cut_rem(char* text, std::size_t length, char*& rem) {
     bool in_string = false;
-    for (char* p = text; p < text + length; ++p) {
-        if (*p != '"' && (*p | 0x20) != 'r')
-            continue;
+    char* const end = text + length;
+    for (char* p = next_quote_or_r(text, end); p < end; p = next_quote_or_r(p + 1, end)) {
         if (*p == '"') {
             in_string = !in_string;
             continue;
@@ -128,6 +153,7 @@ void note_zelscan_comment(Preprocessor* pp, SourceFrame& frame, const char* text
         scope = frame.statement_seen ? CommentScope::NextStatement : CommentScope::File;
         frame.comment_pending = frame.comment_pending || scope == CommentScope::NextStatement;
     }
+    pp_capture_spoil(pp);
     pp->sink->zelscan_comment(pp_position(pp),
                               std::string_view(p, static_cast<std::size_t>(end - p)), scope,
                               scope == CommentScope::Line ? first_line : frame.line);
@@ -143,6 +169,7 @@ void note_statement(Preprocessor* pp, const char* buffer, std::size_t end,
         at.statement_seen = true;
         if (at.comment_pending) {
             at.comment_pending = false;
+            pp_capture_spoil(pp);
             if (pp->sink != nullptr)
                 pp->sink->next_statement(pp_position(pp), first_line);
         }
@@ -183,6 +210,8 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
                     pp_report(pp, PP_MSG_CANNOT_CLOSE, frame.name);
             }
             if (pp->current > 0) {
+                if (pp->capture != nullptr && pp->current == 1)
+                    pp_capture_end(pp, write > 0);
                 --pp->current;
                 continue;
             }
@@ -254,6 +283,7 @@ int pp_open_include(Preprocessor* pp, char* name, bool angle_form) {
     if (file == nullptr)
         return pp_report(pp, PP_MSG_CANNOT_OPEN, name);
     pp->sink->file_opened(*file);
+    pp_capture_spoil(pp);  // a header that includes another is not cached
 
     SourceFrame& frame = pp->frames[++pp->current];
     frame.host_path = file->host_path();
@@ -263,6 +293,7 @@ int pp_open_include(Preprocessor* pp, char* name, bool angle_form) {
     frame.line = 0;
     frame.statement_seen = false;
     frame.comment_pending = false;
+    pp_include_from_cache(pp, name, angle_form);
     return PP_OK;
 }
 

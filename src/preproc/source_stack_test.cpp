@@ -63,6 +63,21 @@ TEST_F(SourceStack, CommentsRemEndsAndContinuation) {
     }
 }
 
+// The quotes and R's that decide a REM cut may stand anywhere in a line:
+// at each offset the same cut.
+TEST_F(SourceStack, RemCutAtEveryOffset) {
+    for (std::size_t pad = 0; pad < 20; ++pad) {
+        const std::string before(pad, 'x');
+        EXPECT_EQ(physical(before + " \"A REM B\" Rr R,rEm tail\n"),
+                  Lines{"1: " + before + " \"A REM B\" Rr R,rEm tail"})
+            << pad;
+        EXPECT_EQ(physical(before + " \"A REM B\" Rr R rEm tail\n"),
+                  Lines{"1: " + before + " \"A REM B\" Rr R "})
+            << pad;
+        EXPECT_EQ(physical(before + "\xD2\xF2 REM\n"), Lines{"1: " + before + "\xD2\xF2 "}) << pad;
+    }
+}
+
 TEST_F(SourceStack, NestedCommentWarning) {
     EXPECT_EQ(physical("A /* x /* y */ B /* z */\n"), Lines{"1: A   B  "});
     EXPECT_EQ(messages, Lines{"1 MAIN.ZEL 1: Nested comments (/* found inside a comment)"});
