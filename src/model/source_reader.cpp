@@ -626,12 +626,7 @@ void SourceReader::finish_recording() {
     if (!recording->open_failed) {
         if (!at_end_) {
             messages_ = Messages::DELIVERED;
-            Preprocessor* pp = reader_.get();
-            for (int i = pp->current; i >= 0; --i) {
-                SourceFrame& f = pp->frames[i];
-                if (f.file != nullptr && !f.file->close())
-                    pp_report(pp, PP_MSG_CANNOT_CLOSE, f.name);
-            }
+            pp_close_files(reader_.get());
             read_rest_held();
         } else {
             messages_ = Messages::CLOSING_KEPT;

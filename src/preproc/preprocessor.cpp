@@ -298,16 +298,20 @@ int pp_close(Preprocessor* pp) {
             release_record(pp);
         }
     } release{pp};
+    const int result = pp_close_files(pp);
+    for (int i = pp->current; i >= 0; --i)
+        pp->frames[i].file.reset();
+    return result;
+}
+
+int pp_close_files(Preprocessor* pp) {
     int result = PP_OK;
     for (int i = pp->current; i >= 0; --i) {
         SourceFrame& f = pp->frames[i];
-        if (f.file == nullptr)
-            continue;
-        if (!f.file->close()) {
+        if (f.file != nullptr && !f.file->close()) {
             result = PP_MSG_CANNOT_CLOSE;
             pp_report(pp, PP_MSG_CANNOT_CLOSE, f.name);
         }
-        f.file.reset();
     }
     return result;
 }

@@ -236,6 +236,11 @@ std::int32_t pp_current_line(const Preprocessor* pp);
 /// PP_OK or -10103. Null or a closed instance: PP_OK.
 int pp_close(Preprocessor* pp);
 
+/// Closes the open files from the current frame down and reports each that
+/// fails (-10103), keeping the frames: a file closed is read on from the
+/// text it holds. Returns PP_OK or -10103.
+int pp_close_files(Preprocessor* pp);
+
 /// Formats a message of `pp_messages` and hands it to the sink at the
 /// current position. Returns the code (a fatal message does not return).
 int pp_report(const Preprocessor* pp, int code, ...);
