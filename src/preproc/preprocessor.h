@@ -164,7 +164,7 @@ struct SearchPath {
 /// One open input with everything it has defined.
 struct Preprocessor {
     Host* host = nullptr;
-    PpSink* sink = nullptr;
+    PpSink* sink = nullptr;  ///< set by pp_open, before anything is read
     SourceFrame frames[PP_MAX_FRAMES];
     int current = 0;  ///< index of the top frame
     HashTable* macros = nullptr;
