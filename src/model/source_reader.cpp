@@ -38,8 +38,10 @@ constexpr int NEAR_LINES = 7;
 // room of the one before, up to BLOCK_ROOM_MAX.
 constexpr std::size_t FIRST_ROOM = 256;
 constexpr std::size_t BLOCK_ROOM_MAX = 64 * 1024;
-// Room for a tag and every number a record may carry.
-constexpr std::size_t RECORD_HEAD_MAX = 1 + 4 * 5 + 1;
+// Room for a tag, the severity byte and the five numbers a record may
+// carry (file, line distance, code, first line, text size), each at most
+// five bytes.
+constexpr std::size_t RECORD_HEAD_MAX = 1 + 1 + 5 * 5;
 
 std::uint32_t zigzag(std::int32_t v) {
     return (static_cast<std::uint32_t>(v) << 1) ^ static_cast<std::uint32_t>(v >> 31);
