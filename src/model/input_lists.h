@@ -107,7 +107,7 @@ class SourceList {
 void inp_read_lists(Program& program);
 
 /// Where a file is found: `path` when it exists, else the first of
-/// `folders` that holds `name` (the folder, '\\' and the name), else empty.
+/// `folders` that holds `name` (the folder, '\' and the name), else empty.
 std::string inp_find_file(Host& host, const std::string& path, const std::string& name,
                           const std::vector<std::string>& folders);
 
