@@ -287,7 +287,7 @@ std::int32_t pp_current_line(const Preprocessor* pp) {
 }
 
 // The record goes whatever happens while the files are closed (a report
-// that meets an exhausted heap included).
+// that meets an exhausted heap included), and the files with it.
 int pp_close(Preprocessor* pp) {
     if (pp == nullptr || pp->state != 1)
         return PP_OK;
@@ -298,10 +298,7 @@ int pp_close(Preprocessor* pp) {
             release_record(pp);
         }
     } release{pp};
-    const int result = pp_close_files(pp);
-    for (int i = pp->current; i >= 0; --i)
-        pp->frames[i].file.reset();
-    return result;
+    return pp_close_files(pp);
 }
 
 int pp_close_files(Preprocessor* pp) {
