@@ -434,18 +434,7 @@ void decl_loadm(Program& program, const Token* loadm) {
         name.replace(dot + 1, std::string::npos, default_extension);
     }
 
-    std::string path;
-    if (program.host.file_exists(name)) {
-        path = name;
-    } else {
-        for (const std::string& directory : program.settings.source_paths) {
-            std::string candidate = directory + "\\" + name;
-            if (program.host.file_exists(candidate)) {
-                path = std::move(candidate);
-                break;
-            }
-        }
-    }
+    const std::string path = inp_find_file(program.host, name, name, program.settings.source_paths);
     if (path.empty() || program.sources.holds_path(path))
         return;
     inp_add_source(program, 0, std::string_view(name).substr(name.find('.') + 1), path, "");

@@ -16,6 +16,7 @@
 #include "base/diagnostics.h"
 #include "base/message_codes.h"
 #include "base/text.h"
+#include "model/input_lists.h"
 #include "model/program.h"
 #include "model/tokenizer.h"
 #include "options/settings.h"
@@ -28,19 +29,6 @@ namespace {
 
 // The longest definition file name once the default extension is added.
 constexpr std::size_t LEX_NAME_LIMIT = 13;
-
-// The file's path: the name alone, else each -s directory with a '\' and
-// the name; empty if none opens.
-std::string find_definition_file(Program& program, const std::string& name) {
-    if (program.host.file_exists(name))
-        return name;
-    for (const std::string& directory : program.settings.lex_paths) {
-        std::string candidate = directory + "\\" + name;
-        if (program.host.file_exists(candidate))
-            return candidate;
-    }
-    return std::string();
-}
 
 // Walks the argument list below the name token into `types` (ended by a 0
 // entry). Each argument is a plain name, optionally followed by one comma.
@@ -133,7 +121,7 @@ void lex_load_all(Program& program) {
         txt_upper(name);
         txt_default_extension(name, "LEX", LEX_NAME_LIMIT);
 
-        std::string path = find_definition_file(program, name);
+        std::string path = inp_find_file(program.host, name, name, program.settings.lex_paths);
         if (path.empty()) {
             program.diag.report(MSG_CANNOT_OPEN, Position{}, name.c_str());
             continue;

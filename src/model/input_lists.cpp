@@ -92,20 +92,19 @@ void add_wildcard_matches(Program& program, std::uint16_t list_index, const std:
     }
 }
 
-// The first path under which a BLD source file opens: where the line puts
-// it, else each -d directory with a '\' and the name. Empty if none opens.
-std::string find_bld_source(Program& program, const std::string& path, const std::string& name) {
-    if (program.host.file_exists(path))
+}  // namespace
+
+std::string inp_find_file(Host& host, const std::string& path, const std::string& name,
+                          const std::vector<std::string>& folders) {
+    if (host.file_exists(path))
         return path;
-    for (const std::string& directory : program.settings.source_paths) {
+    for (const std::string& directory : folders) {
         std::string candidate = directory + "\\" + name;
-        if (program.host.file_exists(candidate))
+        if (host.file_exists(candidate))
             return candidate;
     }
     return std::string();
 }
-
-}  // namespace
 
 const char* inp_source_extension(const Settings& settings) {
     return settings.source_kind == SOURCE_ZEL ? "ZEL" : "PPO";
@@ -264,7 +263,8 @@ void inp_read_bld(Program& program, Preprocessor* pp, std::uint16_t list_index) 
 
         const std::string_view from_dot = std::string_view(name).substr(dot);
         if (from_dot == ".ZEL" || from_dot == ".PPO") {
-            path = find_bld_source(program, path, name);
+            // Where the line puts it, else in a -d directory.
+            path = inp_find_file(program.host, path, name, program.settings.source_paths);
             if (path.empty()) {
                 program.diag.report(MSG_CANNOT_OPEN, pp_position(pp), name.c_str());
                 continue;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace zs {
 
@@ -104,6 +105,11 @@ class SourceList {
 /// line of the first list may add the second). Findings go to the
 /// diagnostics.
 void inp_read_lists(Program& program);
+
+/// Where a file is found: `path` when it exists, else the first of
+/// `folders` that holds `name` (the folder, '\' and the name), else empty.
+std::string inp_find_file(Host& host, const std::string& path, const std::string& name,
+                          const std::vector<std::string>& folders);
 
 /// The extension of a source file of the chosen kind: "ZEL" with -fzel,
 /// "PPO" with -fppo (a module input, an OB3 or ZOB object, a LOADM name).

@@ -304,8 +304,6 @@ Model::~Model() {
         Procedure* next = p->next;
         mdl_arena_free(p->locals_arena);
         mdl_arena_free(p->declarations_arena);
-        if (p->pooled == 0)
-            host.release(p);
         p = next;
     }
     mdl_arena_free(procedure_pool);
@@ -413,7 +411,6 @@ Procedure* mdl_new_procedure(Program& program, std::string_view name, InternedNa
     Arena* locals = mdl_arena_place(host, room + sizeof(Procedure) + placed, ARENA_BLOCK_SIZE,
                                     PROCEDURE_ARENA_ROOM);
     std::memset(procedure, 0, sizeof(Procedure));
-    procedure->pooled = 1;
     txt_copy(procedure->name, sizeof procedure->name, name);
     procedure->file = file;
     procedure->line = line;

@@ -98,7 +98,7 @@ struct GlobalUse {
     GlobalUse* next;
 };
 
-/// A declared procedure; a heap block of its own, never released.
+/// A declared procedure, carved from the model's pool.
 struct Procedure {
     char name[PROC_NAME_SIZE];  ///< with suffix and ':' (CALC%:)
     InternedName* file;         ///< source file name without directory (for the reports)
@@ -106,7 +106,6 @@ struct Procedure {
     InternedName* header_file;  ///< file of the header: an included one if so
     std::uint32_t call_count;   ///< resolved calls of this procedure
     std::uint8_t reached;       ///< set by the call-tree walk
-    std::uint8_t pooled;        ///< carved from the model's pool (else a heap block of its own)
     Arena* locals_arena;
     Arena* declarations_arena;  ///< parameters, globals, call sites, global uses
     Variable* parameters;       ///< header order

@@ -72,11 +72,16 @@ TEST_F(ModelTest, ProcedureLookupIsByFullNameNewestFirst) {
     model.procedure_list = newer;
     EXPECT_EQ(mdl_find_procedure(model, "MAIN:"), newer);
     procedure("SUB%:");
-    EXPECT_EQ(mdl_find_procedure(model, "SUB%:")->next, newer);
+    Procedure* sub = mdl_find_procedure(model, "SUB%:");
+    EXPECT_EQ(sub->next, newer);
 
     // A 13-character alias with its ':' is held whole.
     EXPECT_STREQ(procedure("ABCDEFGHIJKLM:")->name, "ABCDEFGHIJKLM:");
     EXPECT_NE(mdl_find_procedure(model, "ABCDEFGHIJKLM:"), nullptr);
+
+    // The model releases only what it carved from its pool.
+    sub->next = newer->next;
+    fake.release(newer);
 }
 
 TEST_F(ModelTest, GlobalLookupWalksProceduresNewestFirstThenDeclarationOrder) {

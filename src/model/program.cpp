@@ -13,7 +13,7 @@ constexpr const MessageEntry* RUN_CODE_TABLES[] = {main_messages, cmd_messages, 
 }  // namespace
 
 Program::Program(Host& h, Diagnostics& d, Settings& s)
-    : host(h), diag(d), settings(s), model(h), sources(h), tokens(h), recordings(h) {
+    : host(h), diag(d), settings(s), model(h), sources(h), recordings(h) {
     diag.suppressions().set_code_tables(RUN_CODE_TABLES);
 }
 

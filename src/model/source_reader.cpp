@@ -38,8 +38,10 @@ constexpr int NEAR_LINES = 7;
 // room of the one before, up to BLOCK_ROOM_MAX.
 constexpr std::size_t FIRST_ROOM = 256;
 constexpr std::size_t BLOCK_ROOM_MAX = 64 * 1024;
-// Room for a tag and every number a record may carry.
-constexpr std::size_t RECORD_HEAD_MAX = 1 + 4 * 5 + 1;
+// Room for a tag, the severity byte and the five numbers a record may
+// carry (file, line distance, code, first line, text size), each at most
+// five bytes.
+constexpr std::size_t RECORD_HEAD_MAX = 1 + 1 + 5 * 5;
 
 std::uint32_t zigzag(std::int32_t v) {
     return (static_cast<std::uint32_t>(v) << 1) ^ static_cast<std::uint32_t>(v >> 31);
@@ -626,12 +628,7 @@ void SourceReader::finish_recording() {
     if (!recording->open_failed) {
         if (!at_end_) {
             messages_ = Messages::DELIVERED;
-            Preprocessor* pp = reader_.get();
-            for (int i = pp->current; i >= 0; --i) {
-                SourceFrame& f = pp->frames[i];
-                if (f.file != nullptr && !f.file->close())
-                    pp_report(pp, PP_MSG_CANNOT_CLOSE, f.name);
-            }
+            pp_close_files(reader_.get());
             read_rest_held();
         } else {
             messages_ = Messages::CLOSING_KEPT;

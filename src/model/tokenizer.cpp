@@ -379,15 +379,6 @@ char* tok_scan_number(Scanner& s, char* start) {
     return p;
 }
 
-// The file-name part of a module name: behind the last '\', else behind
-// the last ':', else all of it.
-std::string_view module_file_name(std::string_view path) {
-    std::size_t cut = path.rfind('\\');
-    if (cut == std::string_view::npos)
-        cut = path.rfind(':');
-    return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 // The ')' of `open` (a '(' or the position before the text to search):
 // the first ')' that no '(' after `from` has opened; null if none.
 char* matching_paren(char* from) {
@@ -532,8 +523,9 @@ char* tok_scan_symbol(Scanner& s, char* p) {
                     report_nul(s);
             bool appended;
             if (s.last != nullptr && s.last->kind == KW_LOADM) {
-                std::string_view name = module_file_name(
-                    std::string_view(p + 1, static_cast<std::size_t>(close - p - 1)));
+                // A module is named by its file-name part.
+                std::string_view name(p + 1, static_cast<std::size_t>(close - p - 1));
+                name.remove_prefix(txt_name_start(name));
                 appended = tok_append(s, TOK_CONSTANT, TYPE_STRING, name.data(), name.size(), true);
             } else {
                 appended = append_plain(s, TOK_CONSTANT, TYPE_STRING);

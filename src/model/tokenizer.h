@@ -15,7 +15,6 @@
 
 namespace zs {
 
-class Host;
 class Program;
 struct Arena;
 struct Position;
@@ -64,7 +63,7 @@ struct Token {
 /// The tokens of the line tokenized last.
 class TokenLine {
   public:
-    explicit TokenLine(Host& host) : host(host) {}
+    TokenLine() = default;
     ~TokenLine() { release(); }
     TokenLine(const TokenLine&) = delete;
     TokenLine& operator=(const TokenLine&) = delete;
@@ -72,7 +71,6 @@ class TokenLine {
     /// Releases the arena and empties the line.
     void release();
 
-    Host& host;
     Token* first = nullptr;  ///< the line's first token (null for an empty line)
     Arena* arena = nullptr;  ///< the Arena of the line's tokens
 };

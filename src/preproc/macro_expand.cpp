@@ -24,10 +24,6 @@ namespace zs {
 
 namespace {
 
-bool is_octal(char c) {
-    return c >= '0' && c <= '7';
-}
-
 int hex_value(char c) {
     if (is_digit(c))
         return c - '0';
@@ -49,8 +45,8 @@ int convert_escapes(char* s, int length) {
         }
         int value = 0;
         int used = 0;
-        if (is_octal(s[r + 1])) {
-            while (used < 3 && r + 1 + used < length && is_octal(s[r + 1 + used]))
+        if (pp_is_octal(s[r + 1])) {
+            while (used < 3 && r + 1 + used < length && pp_is_octal(s[r + 1 + used]))
                 value = value * 8 + (s[r + 1 + used++] - '0');
             ++used;  // the backslash
         } else if (s[r + 1] == 'x' && r + 2 < length && is_xdigit(s[r + 2])) {
@@ -98,35 +94,15 @@ void remove_arguments(Preprocessor* pp, int count, std::int32_t level) {
     }
 }
 
-bool is_word_char(char c) {
-    return is_alnum(c) || c == '_';
-}
-
 // The length of the number or the identifier at `p` when expansion leaves
-// it as it stands, else 0. Numbers follow the token reader: 0x and hex
-// digits, 0 and octal digits, or decimal digits (so "08" is two tokens and
-// the letters after "1E" an identifier of their own).
+// it as it stands, else 0, measured as the token reader measures them.
 int pp_plain_word_length(const char* p, const HashTable* macros, bool if_mode) {
     const char c = *p;
-    const char* end = p + 1;
-    if (is_digit(c)) {
-        if (c == '0' && p[1] == 'x') {
-            end = p + 2;
-            while (is_xdigit(*end))
-                ++end;
-        } else if (c == '0') {
-            while (*end >= '0' && *end <= '7')
-                ++end;
-        } else {
-            while (is_digit(*end))
-                ++end;
-        }
-        return static_cast<int>(end - p);
-    }
+    if (is_digit(c))
+        return static_cast<int>(pp_number_end(p) - p);
     if (if_mode || !(is_alpha(c) || c == '_'))
         return 0;
-    while (is_word_char(*end))
-        ++end;
+    const char* end = pp_ident_end(p);
     const auto length = static_cast<std::size_t>(end - p);
     if (txt_hash_may_hold(*macros, std::string_view(p, length)))
         return 0;

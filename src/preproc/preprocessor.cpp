@@ -287,7 +287,7 @@ std::int32_t pp_current_line(const Preprocessor* pp) {
 }
 
 // The record goes whatever happens while the files are closed (a report
-// that meets an exhausted heap included).
+// that meets an exhausted heap included), and the files with it.
 int pp_close(Preprocessor* pp) {
     if (pp == nullptr || pp->state != 1)
         return PP_OK;
@@ -298,16 +298,17 @@ int pp_close(Preprocessor* pp) {
             release_record(pp);
         }
     } release{pp};
+    return pp_close_files(pp);
+}
+
+int pp_close_files(Preprocessor* pp) {
     int result = PP_OK;
     for (int i = pp->current; i >= 0; --i) {
         SourceFrame& f = pp->frames[i];
-        if (f.file == nullptr)
-            continue;
-        if (!f.file->close()) {
+        if (f.file != nullptr && !f.file->close()) {
             result = PP_MSG_CANNOT_CLOSE;
             pp_report(pp, PP_MSG_CANNOT_CLOSE, f.name);
         }
-        f.file.reset();
     }
     return result;
 }

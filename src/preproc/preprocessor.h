@@ -164,7 +164,7 @@ struct SearchPath {
 /// One open input with everything it has defined.
 struct Preprocessor {
     Host* host = nullptr;
-    PpSink* sink = nullptr;
+    PpSink* sink = nullptr;  ///< set by pp_open, before anything is read
     SourceFrame frames[PP_MAX_FRAMES];
     int current = 0;  ///< index of the top frame
     HashTable* macros = nullptr;
@@ -235,6 +235,11 @@ std::int32_t pp_current_line(const Preprocessor* pp);
 /// Closes every open file, releases the macros and the record. Returns
 /// PP_OK or -10103. Null or a closed instance: PP_OK.
 int pp_close(Preprocessor* pp);
+
+/// Closes the open files from the current frame down and reports each that
+/// fails (-10103), keeping the frames: a file closed is read on from the
+/// text it holds. Returns PP_OK or -10103.
+int pp_close_files(Preprocessor* pp);
 
 /// Formats a message of `pp_messages` and hands it to the sink at the
 /// current position. Returns the code (a fatal message does not return).

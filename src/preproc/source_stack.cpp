@@ -170,8 +170,7 @@ void note_statement(Preprocessor* pp, const char* buffer, std::size_t end,
         if (at.comment_pending) {
             at.comment_pending = false;
             pp_capture_spoil(pp);
-            if (pp->sink != nullptr)
-                pp->sink->next_statement(pp_position(pp), first_line);
+            pp->sink->next_statement(pp_position(pp), first_line);
         }
     }
 }
@@ -241,7 +240,7 @@ int pp_read_physical_line(Preprocessor* pp, char* buffer) {
             char* rem = nullptr;
             const std::size_t full = length;
             length = cut_rem(text, length, rem);
-            if (rem != nullptr && !pp->in_comment && pp->sink != nullptr)
+            if (rem != nullptr && !pp->in_comment)
                 note_zelscan_comment(pp, frame, text, rem, text + full, write > 0, first_line);
         }
         // The end of the whole buffer: measured again only after a comment

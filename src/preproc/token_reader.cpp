@@ -13,15 +13,7 @@ namespace zs {
 
 namespace {
 
-bool is_octal(char c) {
-    return c >= '0' && c <= '7';
-}
-
 constexpr int SHORT_TOKEN = 16;
-
-bool is_ident_char(char c) {
-    return is_alnum(c) || c == '_';
-}
 
 // End of a string that starts with `quote` at `p`: just after the closing
 // quote, or at the NUL (then `open` is set).
@@ -63,22 +55,10 @@ PpToken pp_scan_token(const char*& pos, char* buffer, int limit, bool compact, b
             copy_max = 1;
     } else if (is_alpha(c) || c == '_') {
         kind = PP_TOKEN_IDENT;
-        while (is_ident_char(*end))
-            ++end;
+        end = pp_ident_end(start);
     } else if (is_digit(c)) {
         kind = PP_TOKEN_NUMBER;
-        end = start + 1;
-        if (c == '0' && start[1] == 'x') {
-            end = start + 2;
-            while (is_xdigit(*end))
-                ++end;
-        } else if (c == '0') {
-            while (is_octal(*end))
-                ++end;
-        } else {
-            while (is_digit(*end))
-                ++end;
-        }
+        end = pp_number_end(start);
     } else if (c == PARAM_MARK && start[1] == PARAM_MARK) {
         kind = PP_TOKEN_PARAM;
         end = start + 2;

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "base/text.h"
+
 namespace zs {
 
 /// The kind of a token.
@@ -37,6 +39,40 @@ inline constexpr int PP_NAME_LIMIT = 32;
 /// return. The form feed is a character of its own.
 constexpr bool pp_is_token_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\r';
+}
+
+/// An octal digit.
+inline bool pp_is_octal(char c) {
+    return c >= '0' && c <= '7';
+}
+/// A character of an identifier after its first: letter, digit or '_'.
+inline bool pp_is_ident_char(char c) {
+    return is_alnum(c) || c == '_';
+}
+/// Where the identifier whose first character is at `p` ends.
+inline const char* pp_ident_end(const char* p) {
+    ++p;
+    while (pp_is_ident_char(*p))
+        ++p;
+    return p;
+}
+/// Where the number whose first character (a digit) is at `p` ends: 0x and
+/// hexadecimal digits, 0 and octal digits, or decimal digits, so "08" is
+/// two numbers and the letters after "1E" an identifier of their own.
+inline const char* pp_number_end(const char* p) {
+    const char* end = p + 1;
+    if (p[0] == '0' && p[1] == 'x') {
+        end = p + 2;
+        while (is_xdigit(*end))
+            ++end;
+    } else if (p[0] == '0') {
+        while (pp_is_octal(*end))
+            ++end;
+    } else {
+        while (is_digit(*end))
+            ++end;
+    }
+    return end;
 }
 
 namespace detail {
