@@ -7,25 +7,11 @@
 #include "base/diagnostics.h"
 #include "base/message_code.h"
 #include "base/message_codes.h"
+#include "platform/dos_path.h"
 
 namespace zs {
 
 namespace {
-
-bool same_letters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -52,7 +38,7 @@ std::vector<CommentProblem> Suppressions::comment(const Position& at, std::strin
                                                   CommentScope scope, std::int32_t first_line) {
     std::vector<CommentProblem> problems;
     constexpr std::string_view PREFIX = "zelscan:";
-    if (text.size() < PREFIX.size() || !same_letters(text.substr(0, PREFIX.size()), PREFIX))
+    if (text.size() < PREFIX.size() || !plat_name_equal(text.substr(0, PREFIX.size()), PREFIX))
         return problems;
     text.remove_prefix(PREFIX.size());
     // The passes read every source more than once: a comment counts once.
@@ -70,7 +56,8 @@ std::vector<CommentProblem> Suppressions::comment(const Position& at, std::strin
         std::string_view word = text.substr(0, end);
         text.remove_prefix(end);
         constexpr std::string_view DISABLE = "disable=";
-        if (word.size() < DISABLE.size() || !same_letters(word.substr(0, DISABLE.size()), DISABLE))
+        if (word.size() < DISABLE.size() ||
+            !plat_name_equal(word.substr(0, DISABLE.size()), DISABLE))
             continue;
         word.remove_prefix(DISABLE.size());
         while (!word.empty()) {

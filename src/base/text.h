@@ -67,6 +67,14 @@ inline char* txt_skip_space(char* text) {
         ++text;
     return text;
 }
+/// `text` without the space characters at either end.
+inline std::string_view txt_trim(std::string_view text) {
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 /// The first space character of `text`, or its NUL.
 const char* txt_skip_word(const char* text);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/dos_path.h"
 
 namespace zs {
 
@@ -11,23 +12,6 @@ namespace {
 
 // The consumed front of the buffer is dropped once it is this large.
 constexpr std::size_t COMPACT_AT = 65536;
-
-bool name_is(std::string_view name, std::string_view wanted) {
-    if (name.size() != wanted.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (to_upper(name[i]) != to_upper(wanted[i]))
-            return false;
-    return true;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 }  // namespace
 
@@ -109,9 +93,9 @@ void RpcReader::header_line(std::string_view line) {
             problem_ = "Header line without a name";
         return;
     }
-    if (!name_is(trimmed(line.substr(0, colon)), "Content-Length"))
+    if (!plat_name_equal(txt_trim(line.substr(0, colon)), "Content-Length"))
         return;  // Content-Type and any other field are passed over
-    const std::string_view value = trimmed(line.substr(colon + 1));
+    const std::string_view value = txt_trim(line.substr(colon + 1));
     unsigned long long n = 0;
     bool number = !value.empty() && value.size() <= 18;
     for (char c : value)

@@ -2,6 +2,7 @@
 #include "lsp/uri.h"
 
 #include "base/text.h"
+#include "platform/dos_path.h"
 
 namespace zs {
 
@@ -24,9 +25,8 @@ std::optional<std::string> lsp_path_of_uri(std::string_view uri) {
     constexpr std::string_view SCHEME = "file://";
     if (uri.size() < SCHEME.size())
         return std::nullopt;
-    for (std::size_t i = 0; i < SCHEME.size(); ++i)
-        if (to_upper(uri[i]) != to_upper(SCHEME[i]))
-            return std::nullopt;
+    if (!plat_name_equal(uri.substr(0, SCHEME.size()), SCHEME))
+        return std::nullopt;
     std::string_view rest = uri.substr(SCHEME.size());
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos)

@@ -36,6 +36,7 @@
 #include "model/source_reader.h"
 #include "model/tokenizer.h"
 #include "options/settings.h"
+#include "platform/dos_path.h"
 #include "preproc/preprocessor.h"
 
 namespace zs {
@@ -55,16 +56,6 @@ bool is_keyword(const Token* t) {
 // the whole path.
 std::string_view name_part(std::string_view path) {
     return path.substr(txt_name_start(path));
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (to_upper(a[i]) != to_upper(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // Everything `decl_scan_file` knows about the file it reads.
@@ -430,7 +421,7 @@ void decl_loadm(Program& program, const Token* loadm) {
     const std::size_t dot = name.find('.');
     if (dot == std::string::npos) {
         name += '.' + default_extension;
-    } else if (equals_ignoring_case(std::string_view(name).substr(dot + 1), "ZOB")) {
+    } else if (plat_name_equal(std::string_view(name).substr(dot + 1), "ZOB")) {
         name.replace(dot + 1, std::string::npos, default_extension);
     }
 

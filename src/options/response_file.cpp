@@ -9,19 +9,6 @@
 
 namespace zs {
 
-namespace {
-
-std::string_view trimmed(std::string_view line) {
-    std::size_t start = 0, end = line.size();
-    while (start < end && is_space(line[start]))
-        ++start;
-    while (end > start && is_space(line[end - 1]))
-        --end;
-    return line.substr(start, end - start);
-}
-
-}  // namespace
-
 std::optional<std::vector<std::string>> cmd_read_response_file(Host& host, std::string_view path) {
     std::unique_ptr<InputFile> file = host.open_read(path);
     if (file == nullptr)
@@ -34,7 +21,7 @@ std::optional<std::vector<std::string>> cmd_read_response_file(Host& host, std::
     for (std::size_t start = 0; start < all.size();) {
         std::size_t end = all.find('\n', start);
         end = end == std::string_view::npos ? all.size() : end + 1;
-        const std::string_view word = trimmed(all.substr(start, end - start));
+        const std::string_view word = txt_trim(all.substr(start, end - start));
         if (!word.empty() && word[0] != '#')
             words.emplace_back(word);
         start = end;

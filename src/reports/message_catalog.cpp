@@ -8,6 +8,7 @@
 #include "base/diagnostics.h"
 #include "base/message_code.h"
 #include "base/message_entry.h"
+#include "base/text.h"
 #include "options/flag_parser.h"
 #include "preproc/preprocessor.h"
 
@@ -29,14 +30,6 @@ std::vector<CatalogEntry> build_catalog() {
                   });
     }
     return entries;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\n'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // A field line: a capitalised word, a colon, then nothing or a blank and text.
@@ -185,7 +178,7 @@ std::optional<Explanation> msg_parse_explanation(std::string_view text) {
                 field = &e.run;
             else
                 return std::nullopt;
-            *field = std::string(trim(rest));
+            *field = std::string(txt_trim(rest));
             continue;
         }
         if (line.empty()) {
@@ -204,7 +197,7 @@ std::optional<Explanation> msg_parse_explanation(std::string_view text) {
     if (!seen_meaning || !seen_why || !seen_silence || e.wrong.empty() != e.right.empty())
         return std::nullopt;
     for (std::string* f : {&e.meaning, &e.why, &e.wrong, &e.right, &e.silence, &e.run})
-        *f = std::string(trim(*f));
+        *f = std::string(txt_trim(*f));
     return e;
 }
 
