@@ -9,16 +9,7 @@
 #   bash fish_completion_test.sh COMPLETIONS_DIR ZELSCAN
 set -u
 command -v fish >/dev/null 2>&1 || { echo "fish is not installed"; exit 77; }
-completions=$(cd "$1" && pwd)
-top=$(mktemp -d)
-trap 'rm -rf "$top"' EXIT
-mkdir "$top/bin" "$top/work"
-ln -s "$(cd "$(dirname "$2")" && pwd)/$(basename "$2")" "$top/bin/zelscan"
-export PATH=$top/bin:$PATH
-scratch=$top/work
-cd "$scratch" || exit 1
-mkdir -p LIB sub/deeper
-touch DEMO.OLL proj.bld Main.Zel x.ppo notes.txt own.lex LIB/TOOLS.LEX Readme
+source "$(dirname "${BASH_SOURCE[0]}")/completion_scratch.sh"
 
 setup="source $completions/zelscan.fish; source $completions/zelpp.fish"
 failed=0
